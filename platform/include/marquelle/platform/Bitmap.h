@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace marquelle::platform {
+
+// Images larger than this on either side are refused as damaged.
+inline constexpr std::int32_t maximumImageSide = 16384;
+
+// A decoded picture, ready to draw: rows top-down, 0xAARRGGBB per pixel (alpha 0xFF).
+// `bitCount` is the depth of the file it came from (1, 4, 8, 16, 24 or 32), which the show
+// traces and uses to decide whether the picture carried a palette.
+struct Bitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitCount = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct DecodeResult {
+    bool ok = false;
+    Bitmap bitmap;
+    std::string error; // why the file cannot be used, for messages and `present --check`
+};
+
+// Decodes a whole bitmap file image (BMP: 1, 4, 8 bits with palette, 16, 24 and 32 bits,
+// RLE4 and RLE8, bottom-up and top-down). Every offset and size is checked against the file.
+DecodeResult decodeBmp(std::span<const std::byte> file);
+
+// Decodes any supported picture: BMP by our own decoder, the other formats (PNG, JPEG, GIF,
+// WebP...) through the image back end when one is linked in.
+DecodeResult decodeImage(std::span<const std::byte> file);
+
+// Reads and decodes a file; a file that cannot be read reports that.
+DecodeResult loadImageFile(const std::string& path);
+
+} // namespace marquelle::platform

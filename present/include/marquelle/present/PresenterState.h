@@ -1,0 +1,112 @@
+#pragma once
+
+#include "marquelle/document/Presentation.h"
+#include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/Clock.h"
+#include "marquelle/platform/EventSemaphore.h"
+#include "marquelle/platform/MediaDevices.h"
+#include "marquelle/platform/Messages.h"
+#include "marquelle/platform/PresenterWindow.h"
+#include "marquelle/platform/Threads.h"
+#include "marquelle/platform/Tone.h"
+#include "marquelle/platform/Trace.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace marquelle::present {
+
+// Arms the advance input of a slide; applied by the window procedure in the order posted.
+inline constexpr std::uint32_t UM_SETADVANCE = platform::WM_USER + 5;
+
+// Input classes of UM_SETADVANCE.
+inline constexpr std::uint32_t advanceKeyboard = 1;
+inline constexpr std::uint32_t advanceMouse = 2;
+inline constexpr std::uint32_t advanceNone = 10;
+
+// The picture of one slide as the loader leaves it for the display thread.
+struct ImageJob {
+    std::shared_ptr<const platform::Bitmap> bitmap; // null: nothing to draw
+    Slide* slide = nullptr;
+    std::int32_t slideNumber = 0; // 1-based position in the list, for the trace
+    platform::Rect screenRect;
+    platform::Point origin;
+    std::int32_t advanceByTime = 0;
+    std::int32_t timeFromSound = 0;
+    std::int32_t advanceMs = 0;
+    std::int32_t delayed = 0;
+    std::int32_t delayMs = 0;
+    std::uint16_t bitCount = 0;
+    std::int32_t clearBefore = 0;
+};
+
+struct SoundJob {
+    std::int32_t isMidi = 0;
+    std::int32_t imageTimeMs = 0;
+    std::int32_t signalEnd = 0;
+    std::int32_t track = 0;
+    std::int32_t cdStart = 0; // MMTIME
+    Slide* slide = nullptr;
+    std::int32_t slideNumber = 0;
+    // Set by the sequencer for each slide with sound: a later slide's sound retires every
+    // earlier sound thread, which then makes no further volume change, stop or end signal.
+    std::uint64_t generation = 0;
+};
+
+struct SlideSlot {
+    ImageJob image;
+    SoundJob sound;
+};
+
+// The show's services: the clock, its trace, the window, the sound devices and tones.
+struct ShowServices {
+    platform::Clock& clock;
+    platform::Trace& trace;
+    platform::PresenterWindow& window;
+    platform::MediaDevices& devices;
+    platform::ToneOutput& tones;
+};
+
+// Everything the presenter's threads share. Words that two threads touch are atomic.
+struct PresenterState {
+    explicit PresenterState(ShowServices services);
+
+    ShowServices services;
+    Presentation presentation;
+
+    std::atomic<std::int32_t> startSlide{0};
+    std::atomic<std::int32_t> cycleMode{0};
+    std::atomic<std::int32_t> abortRequested{0};
+    // Touched by the window thread alone.
+    std::int32_t armedSpace = 0;
+    std::int32_t armedEnter = 0;
+    std::int32_t armedLeftButton = 0;
+    std::int32_t armedRightButton = 0;
+    std::int32_t gPressCount = 0;
+    std::int32_t qPressCount = 0;
+
+    std::atomic<platform::DeviceId> fileDevice{0};
+    std::atomic<platform::DeviceId> cdDevice{0};
+    std::atomic<std::int32_t> fileSoundActive{0};
+    std::atomic<std::int32_t> cdSoundActive{0};
+
+    // The sound's play time in MMTIME, stored by the newest sound thread before it posts PRES3.
+    std::atomic<std::uint32_t> slideSoundTime{0};
+    std::uint32_t savedMasterVolume = 0;
+    // clearPrevious of the slide loaded most recently; written by loading threads only.
+    std::atomic<std::int32_t> lastClearPrevious{0};
+    // The generation of the newest sound thread; older ones retire.
+    std::atomic<std::uint64_t> soundGeneration{0};
+
+    // PRES1 to PRES6; index 0 is PRES1.
+    std::array<std::unique_ptr<platform::EventSemaphore>, 6> semaphores;
+    platform::EventSemaphore& pres(int number) { return *semaphores.at(number - 1); }
+
+    std::array<SlideSlot, 2> slots{};
+    platform::ThreadSet threads;
+};
+
+} // namespace marquelle::present

@@ -1,0 +1,25 @@
+# Shared by the scripts: the source folder, a fresh private runtime folder, the headless drivers.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+fresh_runtime_dir() {
+    local dir
+    dir="$(mktemp -d "${TMPDIR:-/tmp}/marquelle-runtime.XXXXXX")"
+    chmod 0700 "$dir"
+    export XDG_RUNTIME_DIR="$dir"
+}
+
+headless_drivers() {
+    export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+    export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
+    export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}"
+    export SDL_DISKAUDIODELAY=0
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+    local build_dir="$1"
+    shift
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+    cmake --build "$build_dir" -j "$jobs"
+}
