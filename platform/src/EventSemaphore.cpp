@@ -1,0 +1,46 @@
+#include "marquelle/platform/EventSemaphore.h"
+
+#include <optional>
+#include <utility>
+
+namespace marquelle::platform {
+
+EventSemaphore::EventSemaphore(Clock& clock, std::string name)
+    : clock_(clock), name_(std::move(name)) {}
+
+void EventSemaphore::post() {
+    clock_.change([this] {
+        if (!posted_) {
+            posted_ = true;
+            ++postCount_;
+        }
+    });
+}
+
+void EventSemaphore::reset() {
+    clock_.change([this] { posted_ = false; });
+}
+
+bool EventSemaphore::wait() {
+    // The clock asks `ready` first under its lock as the wait begins: that is when the count
+    // of posts is taken.
+    std::optional<std::uint64_t> postsBefore;
+    return clock_.waitUntil([this, &postsBefore] {
+        if (!postsBefore) {
+            postsBefore = postCount_;
+        }
+        if (!posted_ && postCount_ == *postsBefore) {
+            return false;
+        }
+        posted_ = false;
+        return true;
+    });
+}
+
+bool EventSemaphore::posted() {
+    bool value = false;
+    clock_.change([this, &value] { value = posted_; });
+    return value;
+}
+
+} // namespace marquelle::platform
