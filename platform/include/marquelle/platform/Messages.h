@@ -39,6 +39,24 @@ enum : std::uint16_t {
     VK_ENTER = 0x08,
     VK_SPACE = 0x0C,
     VK_ESC = 0x0F,
+    // Keys without a character of their own; a key not named here arrives as VK_OTHER.
+    VK_TAB = 0x20,
+    VK_SHIFT = 0x21,
+    VK_CTRL = 0x22,
+    VK_ALT = 0x23,
+    VK_CAPSLOCK = 0x24,
+    VK_PAGEUP = 0x25,
+    VK_PAGEDOWN = 0x26,
+    VK_END = 0x27,
+    VK_HOME = 0x28,
+    VK_LEFT = 0x29,
+    VK_UP = 0x2A,
+    VK_RIGHT = 0x2B,
+    VK_DOWN = 0x2C,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x30, // VK_F1 + n - 1 is function key n, up to F12
+    VK_OTHER = 0xFF,
 };
 
 constexpr std::uint32_t makeCharMp1(std::uint16_t flags) { return flags; }

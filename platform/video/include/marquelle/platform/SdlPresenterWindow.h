@@ -1,0 +1,17 @@
+#pragma once
+
+#include "marquelle/platform/PresenterWindow.h"
+
+#include <memory>
+#include <string>
+
+namespace marquelle::platform {
+
+// The presenter's window on SDL2. The thread that calls create() is the window thread: it must
+// also run the message loop and destroy the window. Drawing from other threads waits until the
+// window thread has done it; before create() it does nothing, after the loop has ended it
+// returns at once. The screen's content is kept in a texture of our own, so an exposed window
+// shows what was drawn last (no WM_PAINT reaches the procedure).
+std::unique_ptr<PresenterWindow> makeSdlPresenterWindow(std::string title = "Presentation");
+
+} // namespace marquelle::platform

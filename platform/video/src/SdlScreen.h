@@ -1,0 +1,59 @@
+#pragma once
+
+#include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/PresenterWindow.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace marquelle::platform {
+
+// The full-screen window, its renderer and the texture that holds what the screen shows. Every
+// call belongs on the window thread. Rectangles and points come with the origin at the lower
+// left and are turned into the window system's top-left coordinates here.
+class SdlScreen {
+  public:
+    SdlScreen() = default;
+    ~SdlScreen();
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    // Starts SDL's video and opens the black window covering the first display.
+    bool open(const std::string& title);
+    [[nodiscard]] Size size() const { return size_; }
+
+    void drawBitmap(const Bitmap& bitmap, Point lowerLeft);
+    void drawBitmapStretched(const Bitmap& bitmap, Rect target);
+    void fillBlack(Rect area);
+    void repaintBlack();
+    // Shows the kept content again, as after an expose.
+    void present();
+    [[nodiscard]] Bitmap readPixels();
+    void showMessage(const std::string& text, const std::string& title);
+
+  private:
+    bool openWindow(const std::string& title);
+    bool openRenderer();
+    void takeFocus();
+    // A rectangle in the window's coordinates (origin top left), wide enough for any Rect.
+    struct WindowRect {
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    // Nothing for an empty area.
+    [[nodiscard]] std::optional<WindowRect> toWindowRect(Rect area) const;
+    [[nodiscard]] std::optional<SDL_Rect> visiblePart(const WindowRect& rect) const;
+
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* content_ = nullptr;
+    Size size_;
+};
+
+} // namespace marquelle::platform
