@@ -1,0 +1,131 @@
+#include "marquelle/document/PresentationFile.h"
+
+#include "FileContents.h"
+#include "SlideRecord.h"
+#include "TextScanner.h"
+#include "marquelle/document/FileNames.h"
+
+#include <algorithm>
+#include <array>
+#include <istream>
+#include <new>
+#include <ostream>
+#include <sstream>
+
+namespace marquelle {
+
+namespace {
+
+const std::string fileErrorTitle = "Presentation File Error";
+
+void makeEmpty(Presentation& presentation) {
+    presentation.firstSlide.reset();
+    presentation.slideCount = 0;
+}
+
+// The list is built aside and handed over whole, so a failure leaves no half-linked list.
+std::unique_ptr<Slide> readSlides(TextScanner& scanner, std::int32_t count, ReadWidths widths) {
+    std::unique_ptr<Slide> first;
+    std::unique_ptr<Slide>* link = &first;
+    for (std::int32_t index = 0; index < count; ++index) {
+        *link = std::make_unique<Slide>();
+        readSlideRecord(scanner, **link, widths);
+        link = &(*link)->next;
+    }
+    return first;
+}
+
+std::string slurp(std::istream& in) {
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return std::move(buffer).str();
+}
+
+} // namespace
+
+ReadStatus readPresentationText(std::string_view text, Presentation& presentation,
+                                ReadWidths widths) {
+    TextScanner scanner(text);
+    std::array<std::int64_t, 1> count{};
+    if (scanner.scanNumbers(count, false) == 0) {
+        return ReadStatus::Read;
+    }
+    if (count[0] > maximumSlideCount) {
+        makeEmpty(presentation);
+        return ReadStatus::Damaged;
+    }
+    const auto slideCount = static_cast<std::int32_t>(std::max<std::int64_t>(count[0], 0));
+    try {
+        presentation.firstSlide = readSlides(scanner, slideCount, widths);
+    } catch (const std::bad_alloc&) {
+        makeEmpty(presentation);
+        return ReadStatus::Damaged;
+    }
+    presentation.slideCount = slideCount;
+    return ReadStatus::Read;
+}
+
+ReadStatus readPresentationStream(std::istream& in, Presentation& presentation, ReadWidths widths) {
+    return readPresentationText(slurp(in), presentation, widths);
+}
+
+std::string presentationText(const Presentation& presentation) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(std::max(presentation.slideCount, 0)) * 96 + 16);
+    appendNumberLine(text, presentation.slideCount);
+    const Slide* slide = presentation.firstSlide.get();
+    for (std::int32_t index = 0; index < presentation.slideCount && slide != nullptr; ++index) {
+        appendSlideRecord(text, *slide);
+        slide = slide->next.get();
+    }
+    return text;
+}
+
+void writePresentationStream(std::ostream& out, const Presentation& presentation) {
+    const std::string text = presentationText(presentation);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeSlideRecord(std::ostream& out, const Slide& slide) {
+    std::string text;
+    appendSlideRecord(text, slide);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+int readPresentation(Presentation& presentation, MessageSink& messages, ReadWidths widths) {
+    const std::string fileName = presentation.fileName.str();
+    std::optional<std::string> text;
+    try {
+        text = readFileContents(fileName);
+    } catch (const std::bad_alloc&) {
+        makeEmpty(presentation);
+        messages.showMessage("The Presentation file is damaged:\n" + fileName, fileErrorTitle);
+        return 1;
+    }
+    if (!text) {
+        messages.showMessage("Could not Open the Presentation file:\n" + fileName, fileErrorTitle);
+        return 1;
+    }
+    if (readPresentationText(*text, presentation, widths) == ReadStatus::Damaged) {
+        messages.showMessage("The Presentation file is damaged:\n" + fileName, fileErrorTitle);
+        return 1;
+    }
+    return 0;
+}
+
+int writePresentation(const Presentation& presentation, MessageSink& messages) {
+    const std::string fileName = presentation.fileName.str();
+    bool stored = false;
+    try {
+        stored = !fileName.empty() && replaceFileContents(fileName, presentationText(presentation));
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    if (!stored) {
+        messages.showMessage("Could not Save the Presentation file:\n" + fileName, fileErrorTitle);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace marquelle

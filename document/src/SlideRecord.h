@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TextScanner.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/document/SlideSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marquelle {
+
+// The eight lines of one slide, shared by the presentation file and the defaults file.
+void readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths);
+void appendSlideRecord(std::string& out, const SlideSettings& slide);
+
+// A text line as held, then CR LF.
+void appendTextLine(std::string& out, std::string_view text);
+// A number, then CR LF.
+void appendNumberLine(std::string& out, std::int32_t number);
+
+} // namespace marquelle
