@@ -11,9 +11,11 @@ namespace marquelle::platform {
 // Images larger than this on either side are refused as damaged.
 inline constexpr std::int32_t maximumImageSide = 16384;
 
-// A decoded picture, ready to draw: rows top-down, 0xAARRGGBB per pixel (alpha 0xFF).
+// A decoded picture, ready to draw: rows top-down, 0xAARRGGBB per pixel. Alpha is 0xFF except in
+// pictures that carry their own transparency (PNG, GIF, WebP...; never a BMP).
 // `bitCount` is the depth of the file it came from (1, 4, 8, 16, 24 or 32), which the show
-// traces and uses to decide whether the picture carried a palette.
+// traces and uses to decide whether the picture carried a palette. Pictures decoded by the
+// image back end report 32 when they have transparency and 24 otherwise.
 struct Bitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -28,14 +30,20 @@ struct DecodeResult {
 };
 
 // Decodes a whole bitmap file image (BMP: 1, 4, 8 bits with palette, 16, 24 and 32 bits,
-// RLE4 and RLE8, bottom-up and top-down). Every offset and size is checked against the file.
+// RLE4 and RLE8, bottom-up and top-down). Every offset and size is checked against the file;
+// a damaged file, or one larger than maximumImageSide on a side, is refused with `error` set.
 DecodeResult decodeBmp(std::span<const std::byte> file);
+
+// The same, refusing pictures of more than `maximumPixelCount` pixels before allocating them
+// (a small compressed file may describe a picture of a gigabyte).
+DecodeResult decodeBmp(std::span<const std::byte> file, std::int64_t maximumPixelCount);
 
 // Decodes any supported picture: BMP by our own decoder, the other formats (PNG, JPEG, GIF,
 // WebP...) through the image back end when one is linked in.
 DecodeResult decodeImage(std::span<const std::byte> file);
 
-// Reads and decodes a file; a file that cannot be read reports that.
+// Reads and decodes a file. A file that cannot be read gives "cannot open <path>: <reason>";
+// a file that cannot be decoded gives "<path>: <reason>".
 DecodeResult loadImageFile(const std::string& path);
 
 } // namespace marquelle::platform

@@ -1,0 +1,6 @@
+# Our BMP decoder against SDL's loader, on screen-sized pictures.
+if(NOT TARGET benchmark::benchmark)
+    find_package(benchmark REQUIRED)
+endif()
+add_executable(BitmapDecodeBench ${CMAKE_CURRENT_LIST_DIR}/BitmapDecodeBench.cpp)
+target_link_libraries(BitmapDecodeBench PRIVATE marquelle_platform_image benchmark::benchmark)
