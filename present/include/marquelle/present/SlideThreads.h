@@ -1,0 +1,56 @@
+#pragma once
+
+#include "marquelle/present/PresenterState.h"
+
+namespace marquelle::present {
+
+// A timed slide's own advance time and image delay (0 when the delay is off).
+inline std::int32_t advanceTimeMs(const Slide& slide) {
+    return durationMs(slide.advanceMin, slide.advanceSec, slide.advanceTenths);
+}
+inline std::int32_t imageDelayMs(const Slide& slide) {
+    return slide.delayImage != 0 ? durationMs(slide.delayMin, slide.delaySec, slide.delayTenths)
+                                 : 0;
+}
+
+// Whether a slide that advances by time takes its time from its sound and then waits for the
+// sound's end (PRES4): a sound that ends with the picture, or any sound of an End of Sound slide.
+// Only these sounds post PRES4, so no post is left pending for a later slide.
+inline bool slideEndsWithSound(const Slide& slide) {
+    return slide.useSound != 0 && (slide.endWithImage != 0 || slide.advanceMethod == EndOfSound);
+}
+
+// The per-slide threads of a show. The sequencer starts them with the jobs of the slide's slot
+// and starts the display and sound threads only after loading and preparation have finished.
+// Every sleep and wait goes through the show's clock, so a show runs the same on the virtual
+// clock as on the real one.
+
+// Reads the slide's picture while the previous slide is on screen and works out where it goes
+// and how long the slide lasts. A picture that cannot be read or decoded sounds one 500 Hz
+// beep and leaves `job.bitmap` null: the slide then draws nothing, but keeps its own times.
+void ImageLoadThread(PresenterState& state, ImageJob& job);
+
+// Waits until the slide's sound is ready (PRES3), draws the picture, lets the sound start
+// (PRES6), holds the picture for its time or until the armed input (PRES5, or the sound's end
+// PRES4), then counts the slide as shown and tells the sequencer (PRES2).
+void ImageShowThread(PresenterState& state, ImageJob& job);
+
+// Works out the sound's kind (wave or MIDI), a timed slide's image time and the compact-disc
+// track and start position.
+void SoundPrepareThread(PresenterState& state, SoundJob& job);
+
+// Plays a wave or MIDI file on the file device with its fades. Takes its own copy of the job,
+// since the slot is refilled while a sound that outlives its slide still plays.
+void FileSoundThread(PresenterState& state, SoundJob job);
+
+// Plays a compact-disc track from the slide's start position with its fades.
+void CdSoundThread(PresenterState& state, SoundJob job);
+
+// Backspace: stops whatever sound plays and sets every slide's volume to 0 for the rest of the
+// run, fades included.
+void muteShow(PresenterState& state);
+
+// A tone of the show's tone output; returns when it has sounded.
+void beep(PresenterState& state, int frequencyHz, int toneMs);
+
+} // namespace marquelle::present

@@ -1,0 +1,163 @@
+#include "marquelle/present/SlideThreads.h"
+
+#include "marquelle/platform/Bitmap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace marquelle::present {
+
+namespace {
+
+constexpr int missingImageHz = 500;
+constexpr int missingImageMs = 500;
+
+// Centre on each axis separately; a picture larger than the screen on an axis starts at 0 there
+// and its far part is cut off by the screen's edge. The comparison is unsigned, as the screen's
+// extent and the picture's size are both counts of pixels.
+std::int32_t centredStart(std::int32_t screenExtent, std::int32_t imageExtent) {
+    if (static_cast<std::uint32_t>(screenExtent) < static_cast<std::uint32_t>(imageExtent)) {
+        return 0;
+    }
+    return screenExtent / 2 - imageExtent / 2;
+}
+
+platform::Point centredOrigin(const platform::Rect& screen, const platform::Bitmap& bitmap) {
+    return {centredStart(screen.right, bitmap.width), centredStart(screen.top, bitmap.height)};
+}
+
+// A slide takes its own delay and advance time even when its picture cannot be shown, so that
+// nothing of the slot's earlier slide decides how long it stays.
+void takeSlideTimes(ImageJob& job, const Slide& slide) {
+    job.delayed = slide.delayImage != 0 ? 1 : 0;
+    if (job.delayed != 0) {
+        job.delayMs = imageDelayMs(slide);
+    }
+    job.advanceMs = advanceTimeMs(slide);
+}
+
+void reportMissingImage(PresenterState& state, const ImageJob& job, const std::string& reason) {
+    state.services.trace.record(
+        "image_missing",
+        {{"slide", job.slideNumber}, {"file", job.slide->imageFile.view()}, {"reason", reason}});
+    beep(state, missingImageHz, missingImageMs);
+}
+
+void clearScreenIfAsked(PresenterState& state, const ImageJob& job) {
+    // Our screen has no palette to realise, so every picture counts as changing the colours.
+    if (job.bitmap == nullptr || job.clearBefore == 0) {
+        return;
+    }
+    state.services.window.repaintBlack();
+    state.services.trace.record("clear", {{"slide", job.slideNumber}});
+}
+
+void drawPicture(PresenterState& state, const ImageJob& job) {
+    if (job.bitmap == nullptr) {
+        return; // the previous picture stays
+    }
+    platform::Trace& trace = state.services.trace;
+    if (job.slide->fitToScreen != 0) {
+        const platform::Rect& target = job.screenRect;
+        state.services.window.drawBitmapStretched(*job.bitmap, target);
+        trace.record("draw", {{"slide", job.slideNumber},
+                              {"x", target.left},
+                              {"y", target.bottom},
+                              {"width", target.right - target.left},
+                              {"height", target.top - target.bottom},
+                              {"mode", "fitted"}});
+        return;
+    }
+    state.services.window.drawBitmap(*job.bitmap, job.origin);
+    trace.record("draw", {{"slide", job.slideNumber},
+                          {"x", job.origin.x},
+                          {"y", job.origin.y},
+                          {"width", job.bitmap->width},
+                          {"height", job.bitmap->height},
+                          {"mode", "centred"}});
+}
+
+// The sound starts with the picture, or at the start of the picture's delay.
+void showPictureAndStartSound(PresenterState& state, const ImageJob& job) {
+    if (job.delayed != 0) {
+        state.pres(6).post();
+        state.services.clock.sleepMs(job.delayMs);
+        drawPicture(state, job);
+        return;
+    }
+    drawPicture(state, job);
+    state.pres(6).post();
+}
+
+const char* advanceCause(const ImageJob& job, bool soundPlays) {
+    const Slide& slide = *job.slide;
+    if (job.advanceByTime != 0) {
+        return slide.advanceMethod == EndOfSound && soundPlays ? "sound" : "time";
+    }
+    return slide.advanceMethod == Mouse ? "button" : "key";
+}
+
+// Returns false when the clock found the show deadlocked.
+bool holdPicture(PresenterState& state, const ImageJob& job) {
+    if (job.advanceByTime == 0) {
+        return state.pres(5).wait();
+    }
+    state.services.clock.sleepMs(job.advanceMs);
+    return !slideEndsWithSound(*job.slide) || state.pres(4).wait();
+}
+
+} // namespace
+
+void ImageLoadThread(PresenterState& state, ImageJob& job) {
+    const Slide& slide = *job.slide;
+    const platform::Size screen = state.services.window.screenSize();
+    job.screenRect = {0, 0, screen.width, screen.height};
+    // Handed on before the file is opened, so a slide whose picture is missing still passes
+    // its "Clear Previous Image" on to the slide after it.
+    job.clearBefore = state.lastClearPrevious.exchange(slide.clearPrevious);
+    takeSlideTimes(job, slide);
+
+    platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
+    if (!loaded.ok) {
+        job.bitmap = nullptr;
+        reportMissingImage(state, job, loaded.error);
+        return;
+    }
+    job.bitCount = loaded.bitmap.bitCount;
+    if (slide.fitToScreen == 0) {
+        job.origin = centredOrigin(job.screenRect, loaded.bitmap);
+    }
+    state.services.trace.record("slide_loaded", {{"slide", job.slideNumber},
+                                                 {"width", loaded.bitmap.width},
+                                                 {"height", loaded.bitmap.height},
+                                                 {"bits", unsigned{loaded.bitmap.bitCount}}});
+    job.bitmap = std::make_shared<const platform::Bitmap>(std::move(loaded.bitmap));
+}
+
+void ImageShowThread(PresenterState& state, ImageJob& job) {
+    const Slide& slide = *job.slide;
+    if (!state.pres(3).wait()) {
+        return;
+    }
+    // Read now: the next slide's sound thread rewrites it, but only after this slide ends.
+    const bool soundPlays = slide.useSound != 0 && state.slideSoundPlays.load() != 0;
+    if (job.timeFromSound != 0 && slideEndsWithSound(slide)) {
+        job.advanceMs =
+            static_cast<std::int32_t>(state.slideSoundTime.load() / platform::mmtimePerMillisecond);
+    }
+    clearScreenIfAsked(state, job);
+    showPictureAndStartSound(state, job);
+    if (!holdPicture(state, job)) {
+        return;
+    }
+    state.services.trace.record(
+        "advance", {{"slide", job.slideNumber}, {"by", advanceCause(job, soundPlays)}});
+    job.bitmap = nullptr; // the screen keeps the picture
+    std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_add(1);
+    state.pres(2).post();
+}
+
+} // namespace marquelle::present
