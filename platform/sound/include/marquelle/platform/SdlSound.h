@@ -1,0 +1,25 @@
+#pragma once
+
+#include "marquelle/platform/Clock.h"
+#include "marquelle/platform/MediaDevices.h"
+#include "marquelle/platform/Tone.h"
+#include "marquelle/platform/Trace.h"
+
+#include <memory>
+
+namespace marquelle::platform {
+
+struct SoundBackend {
+    std::unique_ptr<MediaDevices> devices;
+    std::unique_ptr<ToneOutput> tones;
+};
+
+// The real sound: wave and MIDI files through SDL_mixer (MIDI by FluidSynth), the compact disc
+// through libcdio, tones, and the process's own master volume over all of them. The process's
+// audio output opens with the first back end made and closes when the last one made is gone.
+// Without any audio device every device request fails with MediaNoDevice, and tones are only
+// traced and timed. Tones record "tone" {hz, ms} in `trace` when it is given and take their
+// duration on `clock`; waiting for a sound to play to its end takes real time.
+SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace);
+
+} // namespace marquelle::platform

@@ -1,0 +1,145 @@
+#include "AudioOutput.h"
+
+#include "ChangeSignal.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace marquelle::platform {
+namespace {
+
+// Without a soundfont FluidSynth plays MIDI files in silence.
+constexpr const char* soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int framesPerBuffer = 1024;
+constexpr int firstChannelCount = 16;
+
+std::mutex sharedOutputMutex;
+std::weak_ptr<AudioOutput> sharedOutput;
+
+void onChannelFinished(int /*channel*/) {
+    ChangeSignal::instance().notify();
+}
+void onMusicFinished() {
+    ChangeSignal::instance().notify();
+}
+
+} // namespace
+
+std::shared_ptr<AudioOutput> AudioOutput::acquire() {
+    std::lock_guard lock(sharedOutputMutex);
+    if (auto output = sharedOutput.lock()) {
+        return output;
+    }
+    std::shared_ptr<AudioOutput> output(new AudioOutput());
+    sharedOutput = output;
+    return output;
+}
+
+AudioOutput::AudioOutput() {
+    available_ = open();
+}
+
+AudioOutput::~AudioOutput() {
+    if (available_) {
+        close();
+    }
+}
+
+bool AudioOutput::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    Mix_Init(MIX_INIT_MID);
+    Mix_SetSoundFonts(soundFontPath);
+    // No format changes allowed: SDL converts for the device, and every source here can rely
+    // on 44.1 kHz 16-bit stereo, the compact disc's own format.
+    if (Mix_OpenAudioDevice(sampleRate, AUDIO_S16SYS, channelCount, framesPerBuffer, nullptr, 0) !=
+        0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(firstChannelCount);
+    channelsInUse_.assign(firstChannelCount, false);
+    Mix_ChannelFinished(onChannelFinished);
+    Mix_HookMusicFinished(onMusicFinished);
+    Mix_SetPostMix(postMix, this);
+    return true;
+}
+
+void AudioOutput::close() {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::setGainPercent(std::uint32_t percent) {
+    gainPercent_.store(std::min<std::uint32_t>(percent, 100));
+}
+
+int AudioOutput::acquireChannel() {
+    std::lock_guard lock(channelsMutex_);
+    auto free = std::find(channelsInUse_.begin(), channelsInUse_.end(), false);
+    if (free == channelsInUse_.end()) {
+        const auto grown = static_cast<int>(channelsInUse_.size()) * 2;
+        Mix_AllocateChannels(grown);
+        channelsInUse_.resize(static_cast<std::size_t>(grown), false);
+        free = std::find(channelsInUse_.begin(), channelsInUse_.end(), false);
+    }
+    *free = true;
+    return static_cast<int>(free - channelsInUse_.begin());
+}
+
+void AudioOutput::releaseChannel(int channel) {
+    std::lock_guard lock(channelsMutex_);
+    if (channel >= 0 && static_cast<std::size_t>(channel) < channelsInUse_.size()) {
+        channelsInUse_[static_cast<std::size_t>(channel)] = false;
+    }
+}
+
+void AudioOutput::addSource(StreamSource* source, Placement placement) {
+    std::lock_guard lock(sourcesMutex_);
+    (placement == Placement::UnderMasterVolume ? sourcesUnderGain_ : sourcesAboveGain_)
+        .push_back(source);
+}
+
+void AudioOutput::removeSource(StreamSource* source) {
+    std::lock_guard lock(sourcesMutex_);
+    std::erase(sourcesUnderGain_, source);
+    std::erase(sourcesAboveGain_, source);
+}
+
+void AudioOutput::postMix(void* self, std::uint8_t* stream, int byteCount) {
+    static_cast<AudioOutput*>(self)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                         byteCount / static_cast<int>(sizeof(std::int16_t)));
+}
+
+void AudioOutput::mix(std::int16_t* samples, int sampleCount) {
+    std::lock_guard lock(sourcesMutex_);
+    for (StreamSource* source : sourcesUnderGain_) {
+        source->mixInto(samples, sampleCount);
+    }
+    applyGain(samples, sampleCount);
+    for (StreamSource* source : sourcesAboveGain_) {
+        source->mixInto(samples, sampleCount);
+    }
+}
+
+void AudioOutput::applyGain(std::int16_t* samples, int sampleCount) const {
+    const auto gain = static_cast<std::int32_t>(gainPercent_.load());
+    if (gain >= 100) {
+        return;
+    }
+    for (int index = 0; index < sampleCount; ++index) {
+        samples[index] = static_cast<std::int16_t>(samples[index] * gain / 100);
+    }
+}
+
+} // namespace marquelle::platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "StreamSource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace marquelle::platform {
+
+// The process's one audio output: SDL audio opened through SDL_mixer at 44.1 kHz, 16-bit
+// stereo, with the soundfont pinned for MIDI. It stays open while anyone holds it, and closes
+// (writing out whatever the driver buffers) when the last holder lets go. When no audio
+// device can be opened it is still there, only not available().
+//
+// Every sound passes through one mix: SDL_mixer's channels and music, then the stream sources
+// that play under the master volume (the compact disc); then the master volume scales the
+// whole mix; then the sources above it (tones) are added, as a system beep is heard whatever
+// the multimedia volume is.
+class AudioOutput {
+  public:
+    static constexpr int sampleRate = 44100;
+    static constexpr int channelCount = 2;
+
+    static std::shared_ptr<AudioOutput> acquire();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    [[nodiscard]] bool available() const { return available_; }
+
+    // The process's master volume, 0 to 100; 100 when the output opens.
+    void setGainPercent(std::uint32_t percent);
+    [[nodiscard]] std::uint32_t gainPercent() const { return gainPercent_.load(); }
+
+    // A mixer channel of the caller's own, until it is released.
+    int acquireChannel();
+    void releaseChannel(int channel);
+
+    enum class Placement { UnderMasterVolume, AboveMasterVolume };
+    void addSource(StreamSource* source, Placement placement);
+    // Once this returns the audio thread no longer touches `source`.
+    void removeSource(StreamSource* source);
+
+    // SDL_mixer plays one piece of music at a time: the device that started it last owns it.
+    void claimMusic(const void* owner) { musicOwner_.store(owner); }
+    [[nodiscard]] bool ownsMusic(const void* owner) const { return musicOwner_.load() == owner; }
+
+  private:
+    AudioOutput();
+    bool open();
+    void close();
+    static void postMix(void* self, std::uint8_t* stream, int byteCount);
+    void mix(std::int16_t* samples, int sampleCount);
+    void applyGain(std::int16_t* samples, int sampleCount) const;
+
+    bool available_ = false;
+    std::atomic<std::uint32_t> gainPercent_{100};
+    std::atomic<const void*> musicOwner_{nullptr};
+
+    std::mutex channelsMutex_;
+    std::vector<bool> channelsInUse_;
+
+    std::mutex sourcesMutex_;
+    std::vector<StreamSource*> sourcesUnderGain_;
+    std::vector<StreamSource*> sourcesAboveGain_;
+};
+
+} // namespace marquelle::platform

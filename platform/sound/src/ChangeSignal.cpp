@@ -1,0 +1,10 @@
+#include "ChangeSignal.h"
+
+namespace marquelle::platform {
+
+ChangeSignal& ChangeSignal::instance() {
+    static ChangeSignal signal;
+    return signal;
+}
+
+} // namespace marquelle::platform

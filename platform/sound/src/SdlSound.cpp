@@ -1,0 +1,17 @@
+#include "marquelle/platform/SdlSound.h"
+
+#include "AudioOutput.h"
+#include "SdlMediaDevices.h"
+#include "SdlToneOutput.h"
+
+namespace marquelle::platform {
+
+SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace) {
+    std::shared_ptr<AudioOutput> output = AudioOutput::acquire();
+    SoundBackend backend;
+    backend.devices = std::make_unique<SdlMediaDevices>(output);
+    backend.tones = std::make_unique<SdlToneOutput>(clock, trace, output);
+    return backend;
+}
+
+} // namespace marquelle::platform
