@@ -58,9 +58,15 @@ TemporaryFile createTemporarySibling(const fs::path& target) {
     static std::atomic<unsigned> sequence{0};
     std::random_device randomDevice;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + ".tmp-" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(sequence++) +
-                                 "-" + std::to_string(randomDevice() % 100000u);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of '+'.
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += ".tmp-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(sequence++);
+        name += '-';
+        name += std::to_string(randomDevice() % 100000u);
         TemporaryFile temporary{target.parent_path() / name, -1};
         temporary.descriptor =
             ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
