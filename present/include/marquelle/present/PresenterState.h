@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace marquelle::present {
@@ -95,11 +96,32 @@ struct PresenterState {
 
     // The sound's play time in MMTIME, stored by the newest sound thread before it posts PRES3.
     std::atomic<std::uint32_t> slideSoundTime{0};
+    // 1 when that newest sound is ready to play, 0 when it cannot (failed load, no disc
+    // device); stored with slideSoundTime. The display thread then traces its advance by time.
+    std::atomic<std::int32_t> slideSoundPlays{0};
     std::uint32_t savedMasterVolume = 0;
     // clearPrevious of the slide loaded most recently; written by loading threads only.
     std::atomic<std::int32_t> lastClearPrevious{0};
     // The generation of the newest sound thread; older ones retire.
     std::atomic<std::uint64_t> soundGeneration{0};
+    // Held by a sound thread around each of its device requests (with its generation check),
+    // by the sequencer while it bumps soundGeneration and stops the devices, and by the mute:
+    // a retired thread can then never slip a request in after a newer sound has started.
+    std::mutex soundDeviceMutex;
+
+    // Held by whoever walks the slide list from another thread than the sequencer (the mute);
+    // the sequencer sets slideListFreed under it before it frees the list at the end of the show.
+    std::mutex slideListMutex;
+    bool slideListFreed = false;
+
+    // Bookkeeping of the sequencer, changed inside clock.change(): preparation threads still
+    // running per slot, and sound threads still running.
+    std::array<std::int32_t, 2> preparationsRunning{};
+    std::int32_t soundThreadsRunning = 0;
+    // Set by the sequencer just before it posts WM_QUIT: the message loop ended on its own.
+    std::atomic<bool> quitPosted{false};
+    // A cycling show ends after this many passes, as after a double Q (0: no limit).
+    std::int32_t passLimit = 0;
 
     // PRES1 to PRES6; index 0 is PRES1.
     std::array<std::unique_ptr<platform::EventSemaphore>, 6> semaphores;

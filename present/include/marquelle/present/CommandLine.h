@@ -1,0 +1,42 @@
+#pragma once
+
+#include "marquelle/platform/PresenterWindow.h"
+#include "marquelle/present/Show.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marquelle::present {
+
+// The longest presentation file name the show can hold.
+inline constexpr std::size_t maximumFileNameLength = 256;
+
+struct CommandLine {
+    enum class Action { Show, Help, Version, Refuse };
+
+    Action action = Action::Show;
+    std::string refusal; // Refuse: what is wrong (empty: no file was given)
+    ShowOptions show;
+    bool dryRun = false;
+    platform::Size screen{1024, 768}; // the dry run's screen
+    std::optional<std::string> traceFile;
+};
+
+// `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--press-after MS`,
+// `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `--help`, `--version`), in any
+// order; `--` ends the options. START and CYCLE are read like atoi; with four or more file
+// arguments the cycle is 0. A dry run presses every armed input 1000 ms after it is armed unless
+// `--inputs` is given without `--press-after`, and ends a cycling show after two passes unless
+// `--passes` says otherwise.
+CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
+
+// The decimal reading of the standard atoi: leading white space, an optional sign, digits up
+// to the first non-digit; no digits give 0. Values beyond 32 bits are clamped.
+std::int32_t readDecimal(std::string_view text);
+
+std::string usageText();
+std::string versionText();
+
+} // namespace marquelle::present

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "marquelle/platform/Messages.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace marquelle::present {
+
+// The keys and buttons a show reacts to (and a few it must ignore), as a dry run or a test
+// presses them.
+enum class ShowKey : std::uint32_t {
+    Space,
+    Enter,
+    Backspace,
+    Escape,
+    UpperG,
+    UpperQ,
+    LowerG,
+    LowerQ,
+    LeftButton,
+    RightButton,
+    MiddleButton,
+};
+
+struct ScheduledInput {
+    std::int64_t atMs = 0; // clock time
+    ShowKey key = ShowKey::Space;
+
+    bool operator==(const ScheduledInput&) const = default;
+};
+
+// The names of `--inputs`: Space, Enter, Backspace, Escape, G, Q, g, q, left, right, middle.
+std::optional<ShowKey> showKeyFromName(std::string_view name);
+
+// The window message the window layer makes of a press of `key`.
+platform::Message inputMessage(ShowKey key);
+
+// "MS:KEY,MS:KEY..." (times in milliseconds, in any order); nothing when an entry is malformed.
+std::optional<std::vector<ScheduledInput>> parseScheduledInputs(std::string_view text);
+
+} // namespace marquelle::present

@@ -1,0 +1,183 @@
+// present: plays a saved presentation full-screen. Everything but the choice of back ends lives
+// in marquelle_present.
+#include "marquelle/platform/Clock.h"
+#include "marquelle/platform/HeadlessPresenterWindow.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
+#include "marquelle/platform/RecordingToneOutput.h"
+#include "marquelle/platform/Trace.h"
+#include "marquelle/present/CommandLine.h"
+#include "marquelle/present/Show.h"
+#include "marquelle/present/WaveFileLength.h"
+
+#if __has_include("marquelle/platform/SdlPresenterWindow.h")
+#include "marquelle/platform/SdlPresenterWindow.h"
+#define MARQUELLE_HAVE_SDL_WINDOW 1
+#endif
+#if __has_include("marquelle/platform/SdlSound.h")
+#include "marquelle/platform/SdlSound.h"
+#define MARQUELLE_HAVE_SDL_SOUND 1
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using namespace marquelle;
+
+constexpr int exitFinished = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+constexpr int exitDeadlocked = 3;
+// A sound whose length cannot be told plays this long in a dry run.
+constexpr std::uint32_t unknownSoundLengthMmtime = 5 * platform::mmtimePerSecond;
+
+// Where the trace goes: --trace or MARQUELLE_TRACE, else standard output for a dry run.
+class TraceOutput {
+  public:
+    explicit TraceOutput(const present::CommandLine& commandLine) {
+        std::optional<std::string> path = commandLine.traceFile;
+        if (const char* fromEnvironment = std::getenv("MARQUELLE_TRACE");
+            !path && fromEnvironment != nullptr && *fromEnvironment != '\0') {
+            path = fromEnvironment;
+        }
+        if (path) {
+            file_.open(*path, std::ios::out | std::ios::trunc);
+            if (!file_) {
+                std::cerr << "present: cannot write the trace to " << *path << "\n";
+            }
+            stream_ = file_ ? &file_ : nullptr;
+        } else if (commandLine.dryRun) {
+            stream_ = &std::cout;
+        }
+    }
+
+    [[nodiscard]] std::ostream* stream() { return stream_; }
+    void flush() {
+        if (stream_ != nullptr) {
+            stream_->flush();
+        }
+    }
+
+  private:
+    std::ofstream file_;
+    std::ostream* stream_ = nullptr;
+};
+
+int exitCodeOf(present::ShowEnd end) {
+    switch (end) {
+    case present::ShowEnd::Finished:
+    case present::ShowEnd::WindowClosed:
+        return exitFinished;
+    case present::ShowEnd::NoWindow:
+        std::cerr << "present: cannot create the presentation window\n";
+        return exitFailed;
+    case present::ShowEnd::Deadlocked:
+        std::cerr << "present: the show is stuck: every thread waits for something that never "
+                     "comes (deadlock)\n";
+        return exitDeadlocked;
+    }
+    return exitFailed;
+}
+
+int dryRun(present::CommandLine& commandLine, TraceOutput& output) {
+    auto clock = platform::makeVirtualClock();
+    platform::Trace trace(*clock, output.stream());
+    auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
+    platform::MediaScript script;
+    script.probeLengthMmtime = [](const std::string& path) {
+        return present::dryRunSoundLengthMmtime(path, unknownSoundLengthMmtime);
+    };
+    platform::RecordingMediaDevices devices(std::move(script));
+    platform::RecordingToneOutput tones(*clock, trace);
+    const present::ShowServices services{*clock, trace, *window, devices, tones};
+    const present::ShowEnd end = present::runShow(commandLine.show, services);
+    output.flush();
+    return exitCodeOf(end);
+}
+
+// Sound through the real back end when it is built in; otherwise the show runs silent.
+struct SoundOutput {
+    std::unique_ptr<platform::MediaDevices> devices;
+    std::unique_ptr<platform::ToneOutput> tones;
+};
+
+SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+    platform::SoundBackend backend = platform::makeSdlSoundBackend(clock, &trace);
+    return {std::move(backend.devices), std::move(backend.tones)};
+#else
+    platform::MediaScript script;
+    script.probeLengthMmtime = [](const std::string& path) {
+        return present::dryRunSoundLengthMmtime(path, unknownSoundLengthMmtime);
+    };
+    return {std::make_unique<platform::RecordingMediaDevices>(std::move(script)),
+            std::make_unique<platform::RecordingToneOutput>(clock, trace)};
+#endif
+}
+
+int realShow(present::CommandLine& commandLine, TraceOutput& output) {
+#ifdef MARQUELLE_HAVE_SDL_WINDOW
+    auto window = platform::makeSdlPresenterWindow();
+    auto clock = platform::makeRealClock();
+    platform::Trace trace(*clock, output.stream());
+    SoundOutput sound = makeSoundOutput(*clock, trace);
+    commandLine.show.windowClosed = [&output] {
+        // Closing the window ends the program at once, threads and all.
+        output.flush();
+        std::_Exit(exitFinished);
+    };
+    const present::ShowServices services{*clock, trace, *window, *sound.devices, *sound.tones};
+    const present::ShowEnd end = present::runShow(commandLine.show, services);
+    output.flush();
+    return exitCodeOf(end);
+#else
+    (void)commandLine;
+    (void)output;
+    std::cerr << "present: this build has no window back end; use --dry-run\n";
+    return exitFailed;
+#endif
+}
+
+// Every slide's file and pixels are large blocks made on a new loading thread and freed on
+// another. Left to itself, the allocator raises its threshold for mapping blocks to the size of
+// the first freed one and then keeps later pictures in per-thread heaps that it never gives back,
+// so the memory of a long show would grow with its number of slides. A fixed threshold maps every
+// picture-sized block afresh and returns it when freed.
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    constexpr int largeBlockBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
+}
+
+} // namespace
+
+int main(int argumentCount, char** arguments) {
+    keepLargeBlocksMapped();
+    present::CommandLine commandLine = present::parseCommandLine(argumentCount, arguments);
+    switch (commandLine.action) {
+    case present::CommandLine::Action::Help:
+        std::cout << present::usageText();
+        return exitFinished;
+    case present::CommandLine::Action::Version:
+        std::cout << present::versionText();
+        return exitFinished;
+    case present::CommandLine::Action::Refuse:
+        if (!commandLine.refusal.empty()) {
+            std::cerr << "present: " << commandLine.refusal << "\n";
+        }
+        std::cerr << present::usageText();
+        return exitUsage;
+    case present::CommandLine::Action::Show:
+        break;
+    }
+    TraceOutput output(commandLine);
+    return commandLine.dryRun ? dryRun(commandLine, output) : realShow(commandLine, output);
+}

@@ -1,0 +1,15 @@
+#include "marquelle/present/PresenterState.h"
+
+#include <string>
+
+namespace marquelle::present {
+
+PresenterState::PresenterState(ShowServices showServices)
+    : services(showServices), threads(showServices.clock) {
+    for (std::size_t index = 0; index < semaphores.size(); ++index) {
+        semaphores[index] = std::make_unique<platform::EventSemaphore>(
+            services.clock, "\\SEM32\\PRES" + std::to_string(index + 1));
+    }
+}
+
+} // namespace marquelle::present

@@ -1,0 +1,350 @@
+#include "marquelle/present/Sequencer.h"
+
+#include "WindowMessageSink.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/DataFiles.h"
+#include "marquelle/present/SlideThreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+namespace marquelle::present {
+
+namespace {
+
+using platform::DeviceId;
+using platform::DeviceType;
+
+constexpr std::int64_t slidePauseMs = 200;
+constexpr std::int64_t passAutoStartMs = 4000;
+constexpr std::int64_t endOfShowPauseMs = 1000;
+constexpr int abortToneHz = 200;
+constexpr int abortToneMs = 500;
+// Opening it gives the device every wave and MIDI sound of the show is loaded into.
+constexpr const char* fileDeviceElement = "beeoong.wav";
+
+enum class StepOutcome { Shown, Aborted, Stopped };
+
+class Sequencer {
+  public:
+    explicit Sequencer(PresenterState& state)
+        : state_(state), clock_(state.services.clock), trace_(state.services.trace),
+          devices_(state.services.devices), window_(state.services.window) {}
+
+    void run() {
+        readShow();
+        openDevices();
+        if (firstSlideIndex() < state_.presentation.slideCount) {
+            playPasses();
+        } else {
+            // Nothing to show: the show ends at once, on a black screen.
+            fillBlack();
+        }
+        endOfShow();
+    }
+
+  private:
+    void readShow() {
+        WindowMessageSink messages(window_);
+        readPresentation(state_.presentation, messages, ReadWidths::Presenter);
+        trace_.record("show_start", {{"file", state_.presentation.fileName.str()},
+                                     {"slides", state_.presentation.slideCount},
+                                     {"start", state_.startSlide.load()},
+                                     {"cycle", state_.cycleMode.load()}});
+    }
+
+    void openDevices() {
+        DeviceId fileDevice = 0;
+        if (const auto element = platform::findDataFile(fileDeviceElement)) {
+            devices_.openElement(element->string(), true, true, fileDevice);
+        }
+        state_.fileDevice.store(fileDevice);
+        devices_.queryMasterVolume(fileDevice, state_.savedMasterVolume);
+        openCompactDisc();
+    }
+
+    // Only the answer code of the question counts, not the number of devices.
+    void openCompactDisc() {
+        std::uint32_t count = 0;
+        if (devices_.systemQuantity(DeviceType::CompactDiscAudio, count) != platform::MediaOk) {
+            return;
+        }
+        DeviceId cdDevice = 0;
+        devices_.openType(DeviceType::CompactDiscAudio, cdDevice);
+        std::uint32_t isAudio = 0;
+        devices_.statusAudioTrack(cdDevice, isAudio);
+        if (isAudio != 1) {
+            devices_.close(cdDevice);
+            cdDevice = 0;
+        }
+        state_.cdDevice.store(cdDevice);
+    }
+
+    [[nodiscard]] std::int32_t firstSlideIndex() const {
+        return std::max(state_.startSlide.load(), 1) - 1;
+    }
+
+    void playPasses() {
+        bool singlePass = false;
+        if (state_.cycleMode.load() == 0) {
+            state_.cycleMode.store(1);
+            singlePass = true;
+        }
+        for (std::int32_t pass = 1; state_.cycleMode.load() != 0 && !clock_.deadlocked(); ++pass) {
+            if (singlePass) {
+                singlePass = false;
+                state_.cycleMode.store(0);
+            }
+            playPass(pass);
+        }
+    }
+
+    void playPass(std::int32_t pass) {
+        trace_.record("pass_start", {{"pass", pass}});
+        const std::int32_t first = firstSlideIndex();
+        // The slot before the first holds the position before the start slide (the list head
+        // for the first slide), so that every slide is found as its predecessor's successor.
+        assignSlide(state_.slots[1], slideAt(state_.presentation, first), first);
+        state_.slideSoundTime.store(0);
+        postArming(advanceKeyboard, 0);
+        std::atomic_ref(state_.presentation.currentSlide).store(1);
+
+        bool shownAny = false;
+        StepOutcome outcome = StepOutcome::Shown;
+        for (std::int32_t index = first, begun = 0; index < state_.presentation.slideCount;
+             ++index, ++begun) {
+            outcome = slideStep(index, begun);
+            if (outcome != StepOutcome::Shown) {
+                break;
+            }
+            shownAny = true;
+        }
+        endPassCycle(pass);
+        if (outcome != StepOutcome::Aborted) {
+            if (shownAny) {
+                state_.pres(2).wait();
+            }
+            // An Escape during the last slide takes effect at its end, like at any slide change.
+            if (state_.abortRequested.load() != 0) {
+                signalAbort();
+            }
+        }
+        if (state_.abortRequested.load() != 0) {
+            state_.cycleMode.store(0);
+        }
+        fillBlack();
+    }
+
+    // A cycling mode grows at the end of a pass; a double Q's 0 (or the -1 left by one during
+    // the automatic start) must win, so only a mode that is not 0 is changed, atomically.
+    void endPassCycle(std::int32_t pass) {
+        if (state_.passLimit > 0 && pass >= state_.passLimit) {
+            state_.cycleMode.store(0);
+            return;
+        }
+        std::int32_t mode = state_.cycleMode.load();
+        while (mode != 0 && !state_.cycleMode.compare_exchange_weak(mode, mode + 1)) {
+        }
+    }
+
+    StepOutcome slideStep(std::int32_t index, std::int32_t begun) {
+        const auto slotIndex = static_cast<std::size_t>(begun % 2);
+        SlideSlot& slot = state_.slots[slotIndex];
+        const SlideSlot& other = state_.slots[1 - slotIndex];
+        clock_.sleepMs(slidePauseMs);
+        Slide* slide = successor(other.image.slide);
+        if (slide == nullptr) {
+            return StepOutcome::Stopped;
+        }
+        assignSlide(slot, slide, index + 1);
+        startPreparation(slotIndex);
+        if (state_.cycleMode.load() == 2) {
+            clock_.sleepMs(passAutoStartMs);
+            state_.pres(5).post();
+            state_.cycleMode.fetch_sub(1);
+        }
+        const bool woke = begun > 0 ? state_.pres(2).wait() : state_.pres(5).wait();
+        if (woke && state_.abortRequested.load() != 0) {
+            signalAbort();
+            waitPrepared(slotIndex);
+            return StepOutcome::Aborted;
+        }
+        armAdvance(slot);
+        if (!woke || !waitPrepared(slotIndex)) {
+            return StepOutcome::Stopped;
+        }
+        showSlide(slotIndex, *slide);
+        return StepOutcome::Shown;
+    }
+
+    Slide* successor(Slide* position) const {
+        return position == nullptr ? state_.presentation.firstSlide.get() : position->next.get();
+    }
+
+    static void assignSlide(SlideSlot& slot, Slide* slide, std::int32_t slideNumber) {
+        slot.image.slide = slide;
+        slot.sound.slide = slide;
+        slot.image.slideNumber = slideNumber;
+        slot.sound.slideNumber = slideNumber;
+    }
+
+    void startPreparation(std::size_t slotIndex) {
+        PresenterState& state = state_;
+        clock_.change([&state, slotIndex] { state.preparationsRunning[slotIndex] = 2; });
+        state.threads.start("ImageLoadThread", [&state, slotIndex] {
+            ImageLoadThread(state, state.slots[slotIndex].image);
+            finishPreparation(state, slotIndex);
+        });
+        state.threads.start("SoundPrepareThread", [&state, slotIndex] {
+            SoundPrepareThread(state, state.slots[slotIndex].sound);
+            finishPreparation(state, slotIndex);
+        });
+    }
+
+    static void finishPreparation(PresenterState& state, std::size_t slotIndex) {
+        state.services.clock.change(
+            [&state, slotIndex] { --state.preparationsRunning[slotIndex]; });
+    }
+
+    bool waitPrepared(std::size_t slotIndex) {
+        return clock_.waitUntil(
+            [this, slotIndex] { return state_.preparationsRunning[slotIndex] == 0; });
+    }
+
+    void armAdvance(SlideSlot& slot) {
+        const Slide& slide = *slot.image.slide;
+        switch (slide.advanceMethod) {
+        case TimeSet:
+        case EndOfSound:
+            postArming(advanceNone, 0);
+            setAdvanceFlags(slot, 1);
+            break;
+        case Keyboard:
+            postArming(advanceKeyboard, static_cast<std::uint32_t>(std::int32_t{slide.advanceKey}));
+            setAdvanceFlags(slot, 0);
+            break;
+        case Mouse:
+            postArming(advanceMouse, static_cast<std::uint32_t>(slide.advanceButton));
+            setAdvanceFlags(slot, 0);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void setAdvanceFlags(SlideSlot& slot, std::int32_t byTime) {
+        slot.image.advanceByTime = byTime;
+        slot.image.timeFromSound = byTime;
+        slot.sound.signalEnd = byTime;
+    }
+
+    void postArming(std::uint32_t inputClass, std::uint32_t choice) {
+        window_.postQueueMessage({UM_SETADVANCE, inputClass, choice});
+    }
+
+    void showSlide(std::size_t slotIndex, const Slide& slide) {
+        PresenterState& state = state_;
+        // A sound thread that outlived its slide may still post PRES4; this slide must not see it.
+        state.pres(4).reset();
+        state.threads.start("ImageShowThread", [&state, slotIndex] {
+            ImageShowThread(state, state.slots[slotIndex].image);
+        });
+        if (slide.useSound != 0) {
+            startSound(state.slots[slotIndex].sound, slide.soundType != 0);
+        } else {
+            state.pres(3).post();
+        }
+    }
+
+    void startSound(SoundJob& slotJob, bool fromFile) {
+        {
+            std::lock_guard lock(state_.soundDeviceMutex);
+            slotJob.generation = retireSoundThreads(1);
+            devices_.stop(state_.cdDevice.load(), true);
+            devices_.stop(state_.fileDevice.load(), true);
+            // A retired sound thread leaves its flag as it was; nothing plays now.
+            state_.fileSoundActive.store(0);
+            state_.cdSoundActive.store(0);
+        }
+        PresenterState& state = state_;
+        state.threads.start(
+            fromFile ? "FileSoundThread" : "CdSoundThread", [&state, job = slotJob, fromFile] {
+                if (fromFile) {
+                    FileSoundThread(state, job);
+                } else {
+                    CdSoundThread(state, job);
+                }
+                state.services.clock.change([&state] { --state.soundThreadsRunning; });
+            });
+    }
+
+    // A new generation retires every running sound thread; the bump goes through the clock so
+    // that a sound thread sleeping on its generation wakes at once. Holds soundDeviceMutex.
+    std::uint64_t retireSoundThreads(std::int32_t threadsStarting) {
+        std::uint64_t generation = 0;
+        clock_.change([this, &generation, threadsStarting] {
+            generation = state_.soundGeneration.fetch_add(1) + 1;
+            state_.soundThreadsRunning += threadsStarting;
+        });
+        return generation;
+    }
+
+    void signalAbort() {
+        trace_.record("abort");
+        beep(state_, abortToneHz, abortToneMs);
+    }
+
+    void fillBlack() {
+        const platform::Size screen = window_.screenSize();
+        window_.fillBlack({0, 0, screen.width, screen.height});
+        trace_.record("black");
+    }
+
+    void endOfShow() {
+        clock_.sleepMs(endOfShowPauseMs);
+        closeDevices();
+        postArming(advanceKeyboard, 0);
+        trace_.record("end");
+        state_.pres(5).wait();
+        state_.quitPosted.store(true);
+        window_.postQueueMessage({platform::WM_QUIT, 0, 0});
+        // After a deadlock the list is left to its owner, who frees it once every thread is gone.
+        if (clock_.waitUntil([this] { return state_.soundThreadsRunning == 0; })) {
+            freeSlideList();
+        }
+    }
+
+    void closeDevices() {
+        std::lock_guard lock(state_.soundDeviceMutex);
+        retireSoundThreads(0);
+        state_.fileSoundActive.store(0);
+        state_.cdSoundActive.store(0);
+        const DeviceId fileDevice = state_.fileDevice.exchange(0);
+        const DeviceId cdDevice = state_.cdDevice.exchange(0);
+        devices_.setMasterVolume(fileDevice, state_.savedMasterVolume);
+        trace_.record("volume", {{"value", state_.savedMasterVolume}});
+        devices_.close(fileDevice);
+        devices_.close(cdDevice);
+    }
+
+    void freeSlideList() {
+        std::lock_guard lock(state_.slideListMutex);
+        state_.slideListFreed = true;
+        clearPresentation(state_.presentation);
+    }
+
+    PresenterState& state_;
+    platform::Clock& clock_;
+    platform::Trace& trace_;
+    platform::MediaDevices& devices_;
+    platform::PresenterWindow& window_;
+};
+
+} // namespace
+
+void SequencerThread(PresenterState& state) {
+    Sequencer(state).run();
+}
+
+} // namespace marquelle::present
