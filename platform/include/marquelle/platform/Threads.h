@@ -2,7 +2,9 @@
 
 #include "marquelle/platform/Clock.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,9 +29,15 @@ class ThreadSet {
     void joinAll();
 
   private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    void reapFinished();
+
     Clock& clock_;
     std::mutex mutex_;
-    std::vector<std::thread> threads_;
+    std::vector<Entry> threads_;
 };
 
 } // namespace marquelle::platform
