@@ -4,10 +4,11 @@
 #include "marquelle/platform/HeadlessPresenterWindow.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/RecordingToneOutput.h"
+#include "marquelle/platform/SoundFiles.h"
 #include "marquelle/platform/Trace.h"
 #include "marquelle/present/CommandLine.h"
 #include "marquelle/present/Show.h"
-#include "marquelle/present/WaveFileLength.h"
+#include "marquelle/present/ShowCheck.h"
 
 #if __has_include("marquelle/platform/SdlPresenterWindow.h")
 #include "marquelle/platform/SdlPresenterWindow.h"
@@ -23,6 +24,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -37,6 +39,16 @@ constexpr int exitUsage = 2;
 constexpr int exitDeadlocked = 3;
 // A sound whose length cannot be told plays this long in a dry run.
 constexpr std::uint32_t unknownSoundLengthMmtime = 5 * platform::mmtimePerSecond;
+
+// How long a dry run lets a sound play: its own length where it can be told. A file that does
+// not exist cannot be loaded, so it has none.
+std::optional<std::uint32_t> dryRunSoundLengthMmtime(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    return platform::soundFileLengthMmtime(path).value_or(unknownSoundLengthMmtime);
+}
 
 // Where the trace goes: --trace or MARQUELLE_TRACE, else standard output for a dry run.
 class TraceOutput {
@@ -91,9 +103,7 @@ int dryRun(present::CommandLine& commandLine, TraceOutput& output) {
     platform::Trace trace(*clock, output.stream());
     auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
     platform::MediaScript script;
-    script.probeLengthMmtime = [](const std::string& path) {
-        return present::dryRunSoundLengthMmtime(path, unknownSoundLengthMmtime);
-    };
+    script.probeLengthMmtime = dryRunSoundLengthMmtime;
     platform::RecordingMediaDevices devices(std::move(script));
     platform::RecordingToneOutput tones(*clock, trace);
     const present::ShowServices services{*clock, trace, *window, devices, tones};
@@ -114,9 +124,7 @@ SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
     return {std::move(backend.devices), std::move(backend.tones)};
 #else
     platform::MediaScript script;
-    script.probeLengthMmtime = [](const std::string& path) {
-        return present::dryRunSoundLengthMmtime(path, unknownSoundLengthMmtime);
-    };
+    script.probeLengthMmtime = dryRunSoundLengthMmtime;
     return {std::make_unique<platform::RecordingMediaDevices>(std::move(script)),
             std::make_unique<platform::RecordingToneOutput>(clock, trace)};
 #endif
@@ -143,6 +151,43 @@ int realShow(present::CommandLine& commandLine, TraceOutput& output) {
     std::cerr << "present: this build has no window back end; use --dry-run\n";
     return exitFailed;
 #endif
+}
+
+std::string counted(std::size_t count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// Only a slide that plays from the compact disc opens the sound back end, and only to ask it.
+// The check plays nothing, so SDL's silent audio driver serves: no sound card is needed and none
+// is taken from the desktop.
+int checkShow(const present::CommandLine& commandLine) {
+    auto clock = platform::makeRealClock();
+    const present::DiscDevicesFactory openDiscDevices =
+        [&clock]() -> std::unique_ptr<platform::MediaDevices> {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return platform::makeSdlSoundBackend(*clock, nullptr).devices;
+#else
+        (void)clock;
+        return nullptr;
+#endif
+    };
+    const present::ShowCheckReport report =
+        present::checkShow(commandLine.show.file, openDiscDevices);
+    for (const std::string& problem : report.problems) {
+        std::cout << problem << "\n";
+    }
+    const std::string slides = counted(static_cast<std::size_t>(report.slidesChecked), "slide");
+    if (report.problems.empty()) {
+        std::cout << slides << " checked, no problems\n";
+        return exitFinished;
+    }
+    std::cerr << "present: " << counted(report.problems.size(), "problem");
+    if (report.slidesChecked > 0) {
+        std::cerr << " in " << slides;
+    }
+    std::cerr << "\n";
+    return exitFailed;
 }
 
 // Every slide's file and pixels are large blocks made on a new loading thread and freed on
@@ -177,6 +222,9 @@ int main(int argumentCount, char** arguments) {
         return exitUsage;
     case present::CommandLine::Action::Show:
         break;
+    }
+    if (commandLine.check) {
+        return checkShow(commandLine);
     }
     TraceOutput output(commandLine);
     return commandLine.dryRun ? dryRun(commandLine, output) : realShow(commandLine, output);

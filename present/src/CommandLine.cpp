@@ -61,6 +61,9 @@ class Parser {
                 positional_.push_back(argument);
             }
         }
+        if (result_.action == CommandLine::Action::Show && result_.check && result_.dryRun) {
+            refuse("--check and --dry-run cannot be combined");
+        }
         if (result_.action == CommandLine::Action::Show) {
             takePositional();
             applyDryRunDefaults();
@@ -94,6 +97,8 @@ class Parser {
             result_.action = CommandLine::Action::Version;
         } else if (name == "--dry-run") {
             result_.dryRun = true;
+        } else if (name == "--check") {
+            result_.check = true;
         } else {
             optionWithValue(name);
         }
@@ -223,6 +228,7 @@ std::int32_t readDecimal(std::string_view text) {
 
 std::string usageText() {
     return "Usage: present FILE [START [CYCLE]] [options]\n"
+           "       present --check FILE\n"
            "Plays the presentation FILE full-screen from slide START (0 or 1: the first);\n"
            "CYCLE 1 repeats the show until Q is pressed twice.\n"
            "Keys: Space/Enter/mouse buttons advance when armed, Backspace mutes, Escape aborts,\n"
@@ -230,6 +236,9 @@ std::string usageText() {
            "Options:\n"
            "  --dry-run          play on a virtual clock, without window or sound, and print the\n"
            "                     show's trace on standard output\n"
+           "  --check            show nothing: check that every slide's picture, sound file and\n"
+           "                     compact-disc track can be used; one line per problem on\n"
+           "                     standard output, exit status 1 if there is any\n"
            "  --press-after MS   press every armed input MS milliseconds after it is armed\n"
            "                     (dry run default 1000)\n"
            "  --inputs LIST      press inputs at clock times: MS:KEY,MS:KEY... with KEY one of\n"

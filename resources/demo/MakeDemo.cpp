@@ -1,15 +1,17 @@
 // Writes the demo show into the folder named by its argument: bitmaps of several depths, a few
-// generated sounds, and demo.PRS, whose file names are relative to that folder.
+// generated sounds (wave and MIDI), a small audio disc image (demo.cue and demo.bin) for the
+// slide that plays from the compact disc, and demo.PRS, whose file names are relative to that
+// folder.
 
 #include "BitmapFileWriter.h"
 #include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/SoundFiles.h"
+#include "marquelle/platform/SoundSynthesiser.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,48 +19,12 @@ namespace {
 
 using namespace marquelle;
 
+// The demo's own sounds are mono at half the disc's rate: enough for tones, and small.
 constexpr int sampleRate = 22050;
 
-struct Tone {
-    double frequencyHz;
-    int startMs;
-    int durationMs;
-};
-
-// 16-bit mono PCM; each tone rises and falls over 10 ms so that it does not click.
-std::string waveFile(const std::vector<Tone>& tones, int lengthMs) {
-    const auto sampleCount = static_cast<std::size_t>(lengthMs) * sampleRate / 1000;
-    std::vector<double> mixed(sampleCount, 0.0);
-    for (const Tone& tone : tones) {
-        const auto first = static_cast<std::size_t>(tone.startMs) * sampleRate / 1000;
-        const auto count = static_cast<std::size_t>(tone.durationMs) * sampleRate / 1000;
-        const double edge = sampleRate / 100.0;
-        for (std::size_t index = 0; index < count && first + index < sampleCount; ++index) {
-            const double envelope = std::min({1.0, static_cast<double>(index) / edge,
-                                              static_cast<double>(count - index) / edge});
-            mixed[first + index] += 0.3 * envelope *
-                                    std::sin(2 * std::numbers::pi * tone.frequencyHz *
-                                             static_cast<double>(index) / sampleRate);
-        }
-    }
-    const auto dataBytes = static_cast<std::uint32_t>(sampleCount * 2);
-    std::string out = "RIFF";
-    demo::detail::put(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    demo::detail::put(out, 16, 4);
-    demo::detail::put(out, 1, 2); // PCM
-    demo::detail::put(out, 1, 2); // mono
-    demo::detail::put(out, sampleRate, 4);
-    demo::detail::put(out, sampleRate * 2, 4);
-    demo::detail::put(out, 2, 2);
-    demo::detail::put(out, 16, 2);
-    out += "data";
-    demo::detail::put(out, dataBytes, 4);
-    for (const double sample : mixed) {
-        const auto value = static_cast<std::int16_t>(std::clamp(sample, -1.0, 1.0) * 32767);
-        demo::detail::put(out, static_cast<std::uint16_t>(value), 2);
-    }
-    return out;
+bool writeNotes(const std::filesystem::path& path, const std::vector<platform::SynthNote>& notes) {
+    const std::vector<std::int16_t> samples = platform::synthesiseNotes(notes, sampleRate, 1);
+    return platform::writeWaveFile(path.string(), samples, 1, sampleRate);
 }
 
 std::uint32_t rgb(int red, int green, int blue) {
@@ -120,7 +86,7 @@ void withSound(Slide& slide, const char* sound, bool endsWithImage) {
 }
 
 void buildShow(Presentation& presentation) {
-    Slide& rings = addSlide(presentation, "rings.bmp", "8-bit palette, centred, timed 3 s");
+    Slide& rings = addSlide(presentation, "rings.bmp", "8-bit palette, centred, timed 3 s, fades");
     rings.advanceSec = 3;
     withSound(rings, "chime.wav", true);
     rings.fadeIn = 1;
@@ -139,14 +105,20 @@ void buildShow(Presentation& presentation) {
     bars.advanceButton = 0;
     withSound(bars, "ping.wav", false);
 
-    Slide& absent = addSlide(presentation, "absent.bmp", "missing picture, timed 2 s");
-    absent.advanceSec = 2;
-
-    Slide& chequer = addSlide(presentation, "chequer.bmp", "1-bit, delayed, Enter");
+    Slide& chequer = addSlide(presentation, "chequer.bmp", "1-bit, delayed, Enter, MIDI");
     chequer.delayImage = 1;
     chequer.delayTenths = 5;
     chequer.advanceMethod = Keyboard;
     chequer.advanceKey = 1;
+    withSound(chequer, "tune.mid", false);
+
+    // Silent without a drive: try it with MARQUELLE_CDROM naming demo.cue.
+    Slide& disc = addSlide(presentation, "rings.bmp", "compact disc track 2 from 0.5 s, 2 s");
+    disc.advanceSec = 2;
+    withSound(disc, "", false);
+    disc.soundType = 0;
+    disc.cdTrack = 2;
+    disc.fromTenths = 5;
 
     Slide& coda = addSlide(presentation, "field.bmp", "24-bit, end of sound");
     coda.fitToScreen = 1;
@@ -155,16 +127,42 @@ void buildShow(Presentation& presentation) {
 }
 
 bool writeSounds(const std::filesystem::path& folder) {
-    return demo::writeFile(
-               (folder / "chime.wav").string(),
-               waveFile({{523.25, 0, 900}, {659.25, 900, 900}, {783.99, 1800, 1200}}, 3000)) &&
-           demo::writeFile((folder / "ping.wav").string(), waveFile({{880, 0, 300}}, 400)) &&
-           demo::writeFile(
-               (folder / "coda.wav").string(),
-               waveFile({{392, 0, 600}, {329.63, 600, 600}, {261.63, 1200, 1400}}, 2600)) &&
+    using platform::SynthNote;
+    return writeNotes(folder / "chime.wav",
+                      {{523.25, 0, 900}, {659.25, 900, 900}, {783.99, 1800, 1200}}) &&
+           writeNotes(folder / "ping.wav", {{880, 0, 300, 0.5, 8}}) &&
+           writeNotes(folder / "coda.wav",
+                      {{392, 0, 600}, {329.63, 600, 600}, {261.63, 1200, 1400}}) &&
            // Opening it gives the presenter its wave device; it is never played.
-           demo::writeFile((folder / "beeoong.wav").string(),
-                           waveFile({{587.33, 0, 250}, {880, 250, 500}}, 800));
+           writeNotes(folder / "beeoong.wav", {{587.33, 0, 250}, {880, 250, 500}});
+}
+
+// Two and a half seconds at 120 beats a minute: a rising phrase on the vibraphone.
+bool writeTune(const std::filesystem::path& folder) {
+    platform::MidiSong song;
+    song.ticksPerQuarter = 96;
+    song.program = 11;
+    constexpr std::uint32_t eighth = 48;
+    std::uint32_t startTicks = 0;
+    for (const std::uint8_t key : {60, 64, 67, 72, 67, 72}) {
+        song.notes.push_back({startTicks, eighth, key, 100, 0});
+        startTicks += eighth;
+    }
+    song.notes.push_back({startTicks, 4 * eighth, 76, 100, 0});
+    return platform::writeMidiFile((folder / "tune.mid").string(), song);
+}
+
+// Track 1 a second of low hum, track 2 two seconds of a falling phrase: a 0.5 MB image.
+bool writeDisc(const std::filesystem::path& folder) {
+    using platform::DiscTrack;
+    using platform::SynthNote;
+    const std::vector<SynthNote> hum{{110, 0, 1000, 0.3}};
+    const std::vector<SynthNote> phrase{
+        {659.25, 0, 500, 0.4}, {587.33, 500, 500, 0.4}, {523.25, 1000, 1000, 0.4, 1.5}};
+    const std::vector<DiscTrack> tracks{
+        {DiscTrack::Kind::Audio, platform::synthesiseNotes(hum, platform::discSampleRate, 2)},
+        {DiscTrack::Kind::Audio, platform::synthesiseNotes(phrase, platform::discSampleRate, 2)}};
+    return platform::writeCueBinImage(folder.string(), "demo", tracks).has_value();
 }
 
 bool writePictures(const std::filesystem::path& folder) {
@@ -191,7 +189,8 @@ int main(int argumentCount, char** arguments) {
     const std::filesystem::path folder = arguments[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error || !writePictures(folder) || !writeSounds(folder)) {
+    if (error || !writePictures(folder) || !writeSounds(folder) || !writeTune(folder) ||
+        !writeDisc(folder)) {
         std::cerr << "MakeDemo: cannot write into " << folder << "\n";
         return 1;
     }

@@ -112,6 +112,16 @@ TEST(CommandLine, DryRunPressesAndLimitsPassesUnlessTold) {
     EXPECT_EQ(real.show.passLimit, 0);
 }
 
+TEST(CommandLine, CheckTakesTheFileAndNoDryRun) {
+    const CommandLine check = parse({"--check", "a.PRS"});
+    EXPECT_EQ(check.action, CommandLine::Action::Show);
+    EXPECT_TRUE(check.check);
+    EXPECT_FALSE(check.dryRun);
+    EXPECT_EQ(check.show.file, "a.PRS");
+
+    EXPECT_EQ(parse({"--check", "--dry-run", "a.PRS"}).action, CommandLine::Action::Refuse);
+}
+
 TEST(CommandLine, ReadsDecimalLikeAtoi) {
     constexpr auto largest = std::numeric_limits<std::int32_t>::max();
     constexpr auto smallest = std::numeric_limits<std::int32_t>::min();

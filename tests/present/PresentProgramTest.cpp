@@ -1,38 +1,18 @@
+#include "PresentProgram.h"
+#include "EnvironmentOverride.h"
 #include "ShowFixture.h"
+#include "marquelle/platform/SoundFiles.h"
+#include "marquelle/platform/SoundSynthesiser.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace marquelle::present_test {
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the built `present` in the current directory (no shell quoting needed: the arguments
-// are plain words).
-ProgramRun runPresent(const std::string& arguments) {
-    const std::string command =
-        std::string(PRESENT_PROGRAM) + " " + arguments + " > present.out 2> present.err";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readWhole("present.out"),
-            readWhole("present.err")};
-}
 
 // 8000 bytes a second, so 12000 bytes of silence play 1.5 s.
 std::string oneAndAHalfSecondWave() {
@@ -117,6 +97,91 @@ TEST(PresentProgram, DryRunReportsAShowThatCannotGoOn) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("deadlock"), std::string::npos) << run.err;
 }
+
+// The demo as built, copied into the test's folder: its file names are relative to it.
+void copyDemo(ShowFolder& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(DEMO_FOLDER)) {
+        std::filesystem::copy(entry.path(), folder.path() / entry.path().filename(),
+                              std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST(PresentProgram, TheDemoPlaysDryAndPassesItsCheckWithItsDisc) {
+    ShowFolder folder;
+    copyDemo(folder);
+
+    const ProgramRun dryRun = runPresent("--dry-run demo.PRS");
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+    EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
+              std::string::npos)
+        << dryRun.out;
+    EXPECT_NE(dryRun.out.find(R"("event":"end")"), std::string::npos) << dryRun.out;
+
+    testing::EnvironmentOverride disc("MARQUELLE_CDROM", folder.file("demo.cue"));
+    const ProgramRun check = runPresent("--check demo.PRS");
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "6 slides checked, no problems\n");
+}
+
+// Track 1 audio (1 s), track 2 audio (1 s), track 3 data.
+std::string writeDisc(ShowFolder& folder) {
+    const std::vector<std::int16_t> second(2 * platform::discSampleRate, 100);
+    using platform::DiscTrack;
+    return platform::writeCueBinImage(folder.path().string(), "disc",
+                                      {{DiscTrack::Kind::Audio, second},
+                                       {DiscTrack::Kind::Audio, second},
+                                       {DiscTrack::Kind::Data, second}})
+        .value_or("");
+}
+
+struct DiscCheckCase {
+    const char* name;
+    std::int32_t track;
+    std::int32_t fromSec;
+    bool discPresent;
+    std::string expectedOut;
+};
+
+std::ostream& operator<<(std::ostream& out, const DiscCheckCase& check) {
+    return out << check.name;
+}
+
+class PresentDiscCheckTest : public ::testing::TestWithParam<DiscCheckCase> {};
+
+// The real sound back end answers for a disc image made here.
+TEST_P(PresentDiscCheckTest, AsksTheDiscAboutTheTrack) {
+    const DiscCheckCase& expected = GetParam();
+    ShowFolder folder;
+    Presentation presentation;
+    Slide& slide = appendSlide(presentation);
+    slide.order = 1;
+    slide.imageFile = folder.picture("a.bmp");
+    slide.useSound = 1;
+    slide.cdTrack = expected.track;
+    slide.fromSec = expected.fromSec;
+    folder.save(presentation, "disc.PRS");
+    const std::string image = expected.discPresent ? writeDisc(folder) : folder.file("none.cue");
+    testing::EnvironmentOverride disc("MARQUELLE_CDROM", image);
+
+    const ProgramRun run = runPresent("--check disc.PRS");
+
+    EXPECT_EQ(run.out, expected.expectedOut);
+    EXPECT_EQ(run.exitCode, expected.expectedOut.starts_with("slide 1:") ? 1 : 0) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, PresentDiscCheckTest,
+    ::testing::Values(
+        DiscCheckCase{"AudioTrack", 2, 0, true, "1 slide checked, no problems\n"},
+        DiscCheckCase{"DataTrack", 3, 0, true,
+                      "slide 1: compact-disc track 3: not an audio track\n"},
+        DiscCheckCase{"NoSuchTrack", 4, 0, true,
+                      "slide 1: compact-disc track 4: not on the disc, whose last track is 3\n"},
+        DiscCheckCase{"PastTheTrack", 1, 1, true,
+                      "slide 1: compact-disc track 1: starts 1.0 s into a track of 1.0 s\n"},
+        DiscCheckCase{"NoDisc", 1, 0, false,
+                      "slide 1: compact-disc track 1: no compact-disc device\n"}),
+    [](const ::testing::TestParamInfo<DiscCheckCase>& info) { return info.param.name; });
 
 struct ExitCase {
     const char* name;

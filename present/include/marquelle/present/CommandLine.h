@@ -20,16 +20,17 @@ struct CommandLine {
     std::string refusal; // Refuse: what is wrong (empty: no file was given)
     ShowOptions show;
     bool dryRun = false;
+    bool check = false;               // --check: check every slide's files, show nothing
     platform::Size screen{1024, 768}; // the dry run's screen
     std::optional<std::string> traceFile;
 };
 
-// `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--press-after MS`,
+// `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--check`, `--press-after MS`,
 // `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `--help`, `--version`), in any
 // order; `--` ends the options. START and CYCLE are read like atoi; with four or more file
 // arguments the cycle is 0. A dry run presses every armed input 1000 ms after it is armed unless
 // `--inputs` is given without `--press-after`, and ends a cycling show after two passes unless
-// `--passes` says otherwise.
+// `--passes` says otherwise. `--check` and `--dry-run` exclude each other.
 CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
 
 // The decimal reading of the standard atoi: leading white space, an optional sign, digits up

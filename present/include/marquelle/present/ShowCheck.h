@@ -1,0 +1,32 @@
+#pragma once
+
+#include "marquelle/platform/MediaDevices.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marquelle::present {
+
+// Opens the devices that answer for the compact disc. Called at most once, and only when a slide
+// plays from the disc, so that a show without one never opens an audio output. Nothing: there
+// are no sound devices at all.
+using DiscDevicesFactory = std::function<std::unique_ptr<platform::MediaDevices>()>;
+
+struct ShowCheckReport {
+    std::int32_t slidesChecked = 0;
+    // One line each, naming the slide (its 1-based position) and its file or track:
+    // `slide 3: image "pics/x.bmp": cannot open pics/x.bmp: No such file or directory`.
+    std::vector<std::string> problems;
+};
+
+// Checks the presentation `file` without showing or playing anything, with its file names taken
+// as the show takes them (relative ones from the current directory): every slide's picture opens
+// and decodes; its sound file is a wave or MIDI file whose length can be told; its compact-disc
+// track is an audio track on the disc in the drive and its start lies inside the track. A
+// presentation that cannot be read or holds no slide is a problem of its own.
+ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices);
+
+} // namespace marquelle::present

@@ -1,0 +1,122 @@
+#include "marquelle/present/ShowCheck.h"
+
+#include "DiscCheck.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/SoundFiles.h"
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace marquelle::present {
+
+namespace {
+
+// The reader's message, kept to its first line: the problem line names the file already.
+class FirstLineSink final : public MessageSink {
+  public:
+    void showMessage(const std::string& text, const std::string& /*title*/) override {
+        text_ = text.substr(0, text.find('\n'));
+        while (!text_.empty() && (text_.back() == ':' || text_.back() == ' ')) {
+            text_.pop_back();
+        }
+    }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+std::optional<std::string> imageProblem(const Slide& slide) {
+    const platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
+    if (loaded.ok) {
+        return std::nullopt;
+    }
+    return "image " + quoted(slide.imageFile.view()) + ": " + loaded.error;
+}
+
+std::optional<std::string> soundFileFault(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int reason = errno;
+        return "cannot open " + path + ": " + std::generic_category().message(reason);
+    }
+    const platform::SoundFileKind kind = platform::soundFileKind(in);
+    if (kind == platform::SoundFileKind::Other) {
+        return std::string("neither a wave nor a MIDI file");
+    }
+    in.clear();
+    in.seekg(0);
+    if (!platform::soundFileLengthMmtime(in)) {
+        return std::string(kind == platform::SoundFileKind::Wave ? "a damaged wave file"
+                                                                 : "a damaged MIDI file");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> soundFileProblem(const Slide& slide) {
+    if (slide.soundFile.empty()) {
+        return std::string("sound: no file named");
+    }
+    if (auto fault = soundFileFault(slide.soundFile.str())) {
+        return "sound " + quoted(slide.soundFile.view()) + ": " + *fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> discProblem(const Slide& slide, DiscCheck& disc) {
+    const auto fromMmtime =
+        static_cast<std::uint32_t>(durationMs(slide.fromMin, slide.fromSec, slide.fromTenths)) *
+        platform::mmtimePerMillisecond;
+    if (auto fault = disc.trackProblem(slide.cdTrack, fromMmtime)) {
+        return "compact-disc track " + std::to_string(slide.cdTrack) + ": " + *fault;
+    }
+    return std::nullopt;
+}
+
+void checkSlide(std::int32_t number, const Slide& slide, DiscCheck& disc,
+                std::vector<std::string>& problems) {
+    const auto add = [&](const std::optional<std::string>& problem) {
+        if (problem) {
+            problems.push_back("slide " + std::to_string(number) + ": " + *problem);
+        }
+    };
+    add(imageProblem(slide));
+    if (slide.useSound == 0) {
+        return;
+    }
+    add(slide.soundType == 0 ? discProblem(slide, disc) : soundFileProblem(slide));
+}
+
+} // namespace
+
+ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices) {
+    ShowCheckReport report;
+    Presentation presentation;
+    presentation.fileName = file;
+    FirstLineSink messages;
+    if (readPresentation(presentation, messages, ReadWidths::Presenter) != 0) {
+        report.problems.push_back("presentation " + quoted(file) + ": " + messages.text());
+        return report;
+    }
+    if (presentation.slideCount <= 0) {
+        report.problems.push_back("presentation " + quoted(file) + ": no slide to show");
+        return report;
+    }
+    DiscCheck disc(openDiscDevices);
+    const Slide* slide = presentation.firstSlide.get();
+    for (; slide != nullptr && report.slidesChecked < presentation.slideCount;
+         slide = slide->next.get()) {
+        ++report.slidesChecked;
+        checkSlide(report.slidesChecked, *slide, disc, report.problems);
+    }
+    return report;
+}
+
+} // namespace marquelle::present
