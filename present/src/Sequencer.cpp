@@ -21,8 +21,6 @@ constexpr std::int64_t passAutoStartMs = 4000;
 constexpr std::int64_t endOfShowPauseMs = 1000;
 constexpr int abortToneHz = 200;
 constexpr int abortToneMs = 500;
-// Opening it gives the device every wave and MIDI sound of the show is loaded into.
-constexpr const char* fileDeviceElement = "beeoong.wav";
 
 enum class StepOutcome { Shown, Aborted, Stopped };
 
@@ -56,7 +54,7 @@ class Sequencer {
 
     void openDevices() {
         DeviceId fileDevice = 0;
-        if (const auto element = platform::findDataFile(fileDeviceElement)) {
+        if (const auto element = platform::findDataFile(waveDeviceFile)) {
             devices_.openElement(element->string(), true, true, fileDevice);
         }
         state_.fileDevice.store(fileDevice);

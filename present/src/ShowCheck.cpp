@@ -1,8 +1,10 @@
 #include "marquelle/present/ShowCheck.h"
+#include "marquelle/present/PresenterState.h"
 
 #include "DiscCheck.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/SoundFiles.h"
 
 #include <cerrno>
@@ -29,7 +31,7 @@ class FirstLineSink final : public MessageSink {
     std::string text_;
 };
 
-std::string quoted(std::string_view name) {
+std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
@@ -38,7 +40,7 @@ std::optional<std::string> imageProblem(const Slide& slide) {
     if (loaded.ok) {
         return std::nullopt;
     }
-    return "image " + quoted(slide.imageFile.view()) + ": " + loaded.error;
+    return "image " + inQuotes(slide.imageFile.view()) + ": " + loaded.error;
 }
 
 std::optional<std::string> soundFileFault(const std::string& path) {
@@ -65,7 +67,7 @@ std::optional<std::string> soundFileProblem(const Slide& slide) {
         return std::string("sound: no file named");
     }
     if (auto fault = soundFileFault(slide.soundFile.str())) {
-        return "sound " + quoted(slide.soundFile.view()) + ": " + *fault;
+        return "sound " + inQuotes(slide.soundFile.view()) + ": " + *fault;
     }
     return std::nullopt;
 }
@@ -102,19 +104,28 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
     presentation.fileName = file;
     FirstLineSink messages;
     if (readPresentation(presentation, messages, ReadWidths::Presenter) != 0) {
-        report.problems.push_back("presentation " + quoted(file) + ": " + messages.text());
+        report.problems.push_back("presentation " + inQuotes(file) + ": " + messages.text());
         return report;
     }
     if (presentation.slideCount <= 0) {
-        report.problems.push_back("presentation " + quoted(file) + ": no slide to show");
+        report.problems.push_back("presentation " + inQuotes(file) + ": no slide to show");
         return report;
     }
     DiscCheck disc(openDiscDevices);
+    bool playsFiles = false;
     const Slide* slide = presentation.firstSlide.get();
     for (; slide != nullptr && report.slidesChecked < presentation.slideCount;
          slide = slide->next.get()) {
         ++report.slidesChecked;
         checkSlide(report.slidesChecked, *slide, disc, report.problems);
+        playsFiles = playsFiles || (slide->useSound != 0 && slide->soundType != 0);
+    }
+    // The show opens its wave device on this file; without it no wave or MIDI sound plays.
+    if (playsFiles && !platform::findDataFile(waveDeviceFile)) {
+        report.problems.push_back(std::string("sound device: ") + inQuotes(waveDeviceFile) +
+                                  " is in neither the current directory nor " +
+                                  platform::dataDirectory().string() +
+                                  ": no wave or MIDI sound can play");
     }
     return report;
 }

@@ -124,6 +124,10 @@ void buildShow(Presentation& presentation) {
     coda.fitToScreen = 1;
     coda.advanceMethod = EndOfSound;
     withSound(coda, "coda.wav", true);
+
+    // Its picture is not there on purpose: one 500 Hz tone, and the previous picture stays.
+    Slide& lost = addSlide(presentation, "lost.bmp", "missing picture, timed 2 s");
+    lost.advanceSec = 2;
 }
 
 bool writeSounds(const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -106,7 +107,7 @@ void copyDemo(ShowFolder& folder) {
     }
 }
 
-TEST(PresentProgram, TheDemoPlaysDryAndPassesItsCheckWithItsDisc) {
+TEST(PresentProgram, TheDemoPlaysDryAndItsCheckFindsOnlyTheMissingPicture) {
     ShowFolder folder;
     copyDemo(folder);
 
@@ -115,12 +116,16 @@ TEST(PresentProgram, TheDemoPlaysDryAndPassesItsCheckWithItsDisc) {
     EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
               std::string::npos)
         << dryRun.out;
+    EXPECT_NE(dryRun.out.find(R"("event":"image_missing","slide":7,"file":"lost.bmp")"),
+              std::string::npos)
+        << dryRun.out;
     EXPECT_NE(dryRun.out.find(R"("event":"end")"), std::string::npos) << dryRun.out;
 
     testing::EnvironmentOverride disc("MARQUELLE_CDROM", folder.file("demo.cue"));
     const ProgramRun check = runPresent("--check demo.PRS");
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_EQ(check.out, "6 slides checked, no problems\n");
+    EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
+    EXPECT_EQ(check.out.rfind("slide 7: image \"lost.bmp\": cannot open", 0), 0u) << check.out;
+    EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
 }
 
 // Track 1 audio (1 s), track 2 audio (1 s), track 3 data.

@@ -1,9 +1,11 @@
 #include "marquelle/present/ShowCheck.h"
+#include "EnvironmentOverride.h"
 #include "ShowFixture.h"
 #include "marquelle/platform/SoundFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +196,25 @@ TEST(ShowCheck, NamesEverySlideByItsPositionAndAsksTheDiscOnce) {
     EXPECT_EQ(report.problems[2], "slide 4: compact-disc track 9: not on the disc, whose last "
                                   "track is 2");
     EXPECT_EQ(devices.calls, 1);
+}
+
+TEST(ShowCheck, FileSoundsNeedTheWaveDeviceFile) {
+    ShowFolder folder;
+    folder.picture("a.bmp");
+    Presentation presentation;
+    Slide& slide = appendSlide(presentation);
+    slide.order = 1;
+    slide.imageFile = "a.bmp";
+    fileSound(slide, wave(folder, "a.wav"));
+    const std::string show = folder.save(presentation);
+    std::filesystem::remove(folder.file("beeoong.wav"));
+    testing::EnvironmentOverride nowhere("MARQUELLE_DATA_DIR", folder.file("no-data"));
+
+    const present::ShowCheckReport report = present::checkShow(show, nullptr);
+
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(report.problems[0].starts_with("sound device: \"beeoong.wav\" is in neither"))
+        << report.problems[0];
 }
 
 TEST(ShowCheck, APresentationWithoutSlidesIsAProblem) {

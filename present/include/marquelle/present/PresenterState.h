@@ -20,6 +20,10 @@
 
 namespace marquelle::present {
 
+// Opening this file gives the show the device every wave and MIDI sound is loaded into; it is
+// never played itself.
+inline constexpr const char* waveDeviceFile = "beeoong.wav";
+
 // Arms the advance input of a slide; applied by the window procedure in the order posted.
 inline constexpr std::uint32_t UM_SETADVANCE = platform::WM_USER + 5;
 
