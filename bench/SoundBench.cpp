@@ -101,8 +101,9 @@ void BM_MidiLoadAndCue(benchmark::State& state) {
     loadAndCue(state, BenchmarkSounds::instance().midi);
 }
 
-// The compact disc's part of a slide change: the track's start, then the seek into it.
-void BM_CompactDiscSeek(benchmark::State& state) {
+// The compact disc's part of a slide change: the track's start, then the seek into it, and
+// with `alsoPlay` the start of playing (reading the first sectors and starting the reader).
+void compactDiscChange(benchmark::State& state, bool alsoPlay) {
     OpenSound sound(state);
     DeviceId cd = 0;
     if (sound.backend.devices->openType(DeviceType::CompactDiscAudio, cd) != MediaOk) {
@@ -114,29 +115,22 @@ void BM_CompactDiscSeek(benchmark::State& state) {
         std::uint32_t trackStart = 0;
         sound.backend.devices->statusTrackPosition(cd, 2, trackStart);
         sound.backend.devices->seek(cd, trackStart + offsetMmtime);
+        if (alsoPlay) {
+            sound.backend.devices->play(cd, false);
+            state.PauseTiming();
+            sound.backend.devices->stop(cd, true);
+            state.ResumeTiming();
+        }
         offsetMmtime = (offsetMmtime + 3000) % 27000;
     }
 }
 
-// The seek and the start of playing: reading the first sectors and starting the reader.
+void BM_CompactDiscSeek(benchmark::State& state) {
+    compactDiscChange(state, false);
+}
+
 void BM_CompactDiscSeekAndPlay(benchmark::State& state) {
-    OpenSound sound(state);
-    DeviceId cd = 0;
-    if (sound.backend.devices->openType(DeviceType::CompactDiscAudio, cd) != MediaOk) {
-        state.SkipWithError("no disc image");
-        return;
-    }
-    std::uint32_t offsetMmtime = 0;
-    for (auto _ : state) {
-        std::uint32_t trackStart = 0;
-        sound.backend.devices->statusTrackPosition(cd, 2, trackStart);
-        sound.backend.devices->seek(cd, trackStart + offsetMmtime);
-        sound.backend.devices->play(cd, false);
-        state.PauseTiming();
-        sound.backend.devices->stop(cd, true);
-        state.ResumeTiming();
-        offsetMmtime = (offsetMmtime + 3000) % 27000;
-    }
+    compactDiscChange(state, true);
 }
 
 void asSlideChanges(benchmark::internal::Benchmark* benchmark) {
