@@ -28,7 +28,9 @@ struct DecodeCase {
     std::vector<std::uint32_t> expected; // top-down
 };
 
-void PrintTo(const DecodeCase& decodeCase, std::ostream* out) { *out << decodeCase.name; }
+void PrintTo(const DecodeCase& decodeCase, std::ostream* out) {
+    *out << decodeCase.name;
+}
 
 std::uint32_t colourOf(std::uint32_t seed) {
     return ((seed * 53 + 17) & 0xFF) << 16 | ((seed * 101 + 3) & 0xFF) << 8 |
@@ -300,7 +302,9 @@ struct DamagedCase {
     std::string reason; // a part of the error text
 };
 
-void PrintTo(const DamagedCase& damagedCase, std::ostream* out) { *out << damagedCase.name; }
+void PrintTo(const DamagedCase& damagedCase, std::ostream* out) {
+    *out << damagedCase.name;
+}
 
 std::vector<std::byte> goodFile(std::uint16_t bitCount) {
     return bitCount <= 8 ? paletteCase(bitCount, false).file

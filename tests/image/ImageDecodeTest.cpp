@@ -72,7 +72,9 @@ struct EncodedCase {
     std::uint16_t bitCount;
 };
 
-void PrintTo(const EncodedCase& encodedCase, std::ostream* out) { *out << encodedCase.name; }
+void PrintTo(const EncodedCase& encodedCase, std::ostream* out) {
+    *out << encodedCase.name;
+}
 
 class EncodedPictureTest : public ::testing::TestWithParam<EncodedCase> {};
 

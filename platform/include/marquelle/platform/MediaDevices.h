@@ -16,12 +16,12 @@ inline constexpr std::uint32_t mmtimePerCdFrame = 40; // one CD frame is 1/75 s
 
 enum MediaError : int {
     MediaOk = 0,
-    MediaNoDevice = 1,         // the device id names nothing open, or no audio output exists
-    MediaCannotLoad = 2,       // the element cannot be read or decoded
+    MediaNoDevice = 1,   // the device id names nothing open, or no audio output exists
+    MediaCannotLoad = 2, // the element cannot be read or decoded
     MediaUnknownDeviceType = 3,
     MediaNoDisc = 4,
     MediaBadTrack = 5,
-    MediaNotLoaded = 6,        // the request needs an element and the device holds none
+    MediaNotLoaded = 6, // the request needs an element and the device holds none
     MediaUnsupported = 7,
 };
 
@@ -36,7 +36,7 @@ enum class DeviceType : std::uint16_t {
 using DiscIdentifier = std::array<std::uint8_t, 8>;
 
 class MediaDevices {
-public:
+  public:
     virtual ~MediaDevices() = default;
 
     // Opens the device that plays `element` (chosen from the file: wave audio, or the
@@ -60,7 +60,8 @@ public:
     // The loaded element's length.
     virtual int statusLength(DeviceId id, std::uint32_t& lengthMmtime) = 0;
     // The start of a compact-disc track.
-    virtual int statusTrackPosition(DeviceId id, std::int32_t track, std::uint32_t& startMmtime) = 0;
+    virtual int statusTrackPosition(DeviceId id, std::int32_t track,
+                                    std::uint32_t& startMmtime) = 0;
     // 1 when the current track of the disc is an audio track.
     virtual int statusAudioTrack(DeviceId id, std::uint32_t& isAudio) = 0;
     virtual int discIdentifier(DeviceId id, DiscIdentifier& identifier) = 0;

@@ -59,11 +59,17 @@ enum : std::uint16_t {
     VK_OTHER = 0xFF,
 };
 
-constexpr std::uint32_t makeCharMp1(std::uint16_t flags) { return flags; }
+constexpr std::uint32_t makeCharMp1(std::uint16_t flags) {
+    return flags;
+}
 constexpr std::uint32_t makeCharMp2(std::uint16_t character, std::uint16_t virtualKey) {
     return static_cast<std::uint32_t>(character) | (static_cast<std::uint32_t>(virtualKey) << 16);
 }
-constexpr std::uint16_t lowWord(std::uint32_t value) { return static_cast<std::uint16_t>(value); }
-constexpr std::uint16_t highWord(std::uint32_t value) { return static_cast<std::uint16_t>(value >> 16); }
+constexpr std::uint16_t lowWord(std::uint32_t value) {
+    return static_cast<std::uint16_t>(value);
+}
+constexpr std::uint16_t highWord(std::uint32_t value) {
+    return static_cast<std::uint16_t>(value >> 16);
+}
 
 } // namespace marquelle::platform

@@ -32,7 +32,7 @@ struct Point {
 // drawing calls may come from any thread and return once the window thread has done them.
 // The screen keeps what was drawn on it until something is drawn over it.
 class PresenterWindow {
-public:
+  public:
     using Procedure = std::function<std::uint32_t(const Message&)>;
 
     virtual ~PresenterWindow() = default;
