@@ -1,0 +1,80 @@
+#pragma once
+
+#include "marquelle/document/MessageSink.h"
+
+#include <string>
+
+namespace marquelle::platform {
+
+// Opaque window handle: the editor's back end stores a QWidget* here; tests any tag they like.
+using WindowHandle = void*;
+
+// What a message box offers. The first button of each set is the default unless told otherwise.
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageIcon { None, Error, Question, Warning, Information };
+
+// The button a message box returns, with the window system's numbers.
+enum MessageResult : int {
+    MBID_ERROR = 0, // the box could not be shown
+    MBID_OK = 1,
+    MBID_CANCEL = 2,
+    MBID_YES = 6,
+    MBID_NO = 7,
+};
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    int defaultButton = 1; // 1-based position among `buttons`
+    WindowHandle owner = nullptr; // nullptr: the desktop
+};
+
+// The standard file dialog: `fullFile` is the initial full-file field ("/home/u/pics/*.BMP");
+// after the dialog it holds the full path chosen, or the initial text unchanged on cancel.
+struct FileDialogRequest {
+    std::string title;
+    std::string fullFile;
+    WindowHandle owner = nullptr;
+};
+
+struct FileDialogResult {
+    bool shown = false; // false: the dialog could not be brought up
+    std::string fullFile;
+};
+
+enum class AlarmKind { Error, Warning, Note };
+
+// Message boxes, the file dialog and the alarm: real Qt dialogs in the editor, a scripted
+// responder in tests. Every document message (MessageSink) is an OK box without an icon.
+class Dialogs : public MessageSink {
+  public:
+    virtual int messageBox(const MessageBoxRequest& request) = 0;
+    virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
+    virtual void alarm(AlarmKind kind) = 0;
+
+    void showMessage(const std::string& text, const std::string& title) override {
+        messageBox({text, title, MessageButtons::Ok, MessageIcon::None, 1, nullptr});
+    }
+};
+
+// The editor's dialogs for the whole process, like the window system's own: installed once at
+// start-up (tests install a scripted one). Window thread only.
+Dialogs& dialogs();
+// Installs `replacement` and returns what was installed before (nullptr at first).
+Dialogs* installDialogs(Dialogs* replacement);
+
+// Installs dialogs for one scope and puts the previous ones back.
+class ScopedDialogs {
+  public:
+    explicit ScopedDialogs(Dialogs& dialogs) : mPrevious(installDialogs(&dialogs)) {}
+    ~ScopedDialogs() { installDialogs(mPrevious); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+  private:
+    Dialogs* mPrevious;
+};
+
+} // namespace marquelle::platform
