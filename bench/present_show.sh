@@ -8,11 +8,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 build_dir="${1:-${MARQUELLE_BUILD_DIR:-$root/build}}"
-if [ ! -x "$build_dir/present/present" ] || [ ! -x "$build_dir/bench/MakePresentBenchShow" ]; then
+if [ ! -x "$build_dir/bin/present" ] || [ ! -x "$build_dir/bench/MakePresentBenchShow" ]; then
     configure_and_build "$build_dir" >/dev/null
 fi
 build_dir="$(cd "$build_dir" && pwd)"
-present="$build_dir/present/present"
+present="$build_dir/bin/present"
 generator="$build_dir/bench/MakePresentBenchShow"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/present-bench.XXXXXX")"
