@@ -1,10 +1,197 @@
 #include "SettingsWindow.h"
 
-// Placeholder until the settings window lands.
-namespace marquelle::editor {
+#include "FieldText.h"
+#include "ImagePage.h"
+#include "LoadSettingsPage.h"
+#include "NextImagePage.h"
+#include "NotebookTabBar.h"
+#include "SettingsNotebook.h"
+#include "SlideList.h"
+#include "SlideOrder.h"
+#include "SoundEntryPage.h"
+#include "SoundExitPage.h"
+#include "SoundPage.h"
 
-int OpenSettingsWindow(Presentation&) {
+#include "marquelle/document/DefaultsFile.h"
+#include "marquelle/platform/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <array>
+
+namespace marquelle::editor {
+namespace {
+
+struct PageTab {
+    const char* text;
+    bool major;
+};
+
+constexpr std::array<PageTab, 5> pageTabs{{
+    {"Image", true},
+    {"Next Image", false},
+    {"Sound", true},
+    {"Sound Entry", false},
+    {"Sound Exit", false},
+}};
+
+// Tabs are as wide as their longest text and six characters more.
+constexpr int majorTabCharacters = 5 + 6;
+constexpr int minorTabCharacters = 11 + 6;
+
+constexpr int notebookMargin = 5;
+
+void enableWindow(WindowHandle window, bool enabled) {
+    if (window != nullptr) {
+        static_cast<QWidget*>(window)->setEnabled(enabled);
+    }
+}
+
+template <typename Page> Page* pageAt(Presentation& presentation, std::size_t index) {
+    return qobject_cast<Page*>(static_cast<QWidget*>(presentation.pageWindows[index]));
+}
+
+} // namespace
+
+int OpenSettingsWindow(Presentation& presentation) {
+    if (findSlide(presentation) == nullptr) {
+        return 0;
+    }
+    enableWindow(presentation.frameWindow, false);
+    enableWindow(presentation.panelWindow, false);
+    auto* window = new SettingsWindow(presentation);
+    window->showOnDesktop();
+    presentation.pageBeingCreated = 0;
     return 0;
+}
+
+int InsertSettingsPages(Presentation& presentation, int averageCharWidth, int maxBaselineExtent) {
+    auto* notebook = static_cast<SettingsNotebook*>(presentation.notebookWindow);
+    for (std::size_t index = 0; index < pageTabs.size(); ++index) {
+        auto* page = static_cast<QWidget*>(presentation.pageWindows[index]);
+        if (page != nullptr) {
+            notebook->addPage(page, QString::fromLatin1(pageTabs[index].text),
+                              pageTabs[index].major);
+        }
+    }
+    const int tabHeight = 2 * maxBaselineExtent;
+    notebook->notebookTabBar()->setTabDimensions(
+        QSize(averageCharWidth * majorTabCharacters, tabHeight),
+        QSize(averageCharWidth * minorTabCharacters, tabHeight));
+    return 1;
+}
+
+SettingsWindowSizes settingsWindowSizes(int desktopWidth) {
+    const QSize frame(495, 478);
+    const QSize notebook(485, 450);
+    if (desktopWidth != 1024 && desktopWidth != 1280) {
+        return {frame, notebook};
+    }
+    return {QSize(static_cast<int>(frame.width() * 1.32), static_cast<int>(frame.height() * 1.223)),
+            QSize(static_cast<int>(notebook.width() * 1.327),
+                  static_cast<int>(notebook.height() * 1.227))};
+}
+
+SettingsWindow::SettingsWindow(Presentation& presentation)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mPresentation(presentation), mNotebook(new SettingsNotebook(this)) {
+    setObjectName(QStringLiteral("settingsWindow"));
+    setWindowTitle(QStringLiteral("Presentation Settings"));
+    presentation.settingsFrame = this;
+    presentation.notebookWindow = mNotebook;
+    createPage(0, new ImagePage(mEdit, this));
+    createPage(1, new NextImagePage(mEdit, this));
+    createPage(2, new SoundPage(mEdit, this));
+    createPage(3, new SoundEntryPage(mEdit, this));
+    createPage(4, new SoundExitPage(mEdit, this));
+    const QFontMetrics metrics(font());
+    InsertSettingsPages(presentation, metrics.averageCharWidth(), metrics.height());
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::createPage(int index, SettingsPage* page) {
+    mPresentation.pageBeingCreated = static_cast<std::int16_t>(ImagePageId + index);
+    mPresentation.pageWindows[static_cast<std::size_t>(index)] = page;
+    initPage(page);
+    connect(page, &SettingsPage::okPressed, this, &SettingsWindow::onOk);
+    connect(page, &SettingsPage::cancelPressed, this, &SettingsWindow::onCancel);
+}
+
+void SettingsWindow::initPage(SettingsPage* page) {
+    const Slide cleared;
+    copySettings(mEdit.working, cleared);
+    mEdit.presentation = &mPresentation;
+    mEdit.target = findSlide(mPresentation);
+    copySettings(mEdit.working, *mEdit.target);
+    LoadSettingsPage(*mEdit.target, page, mPresentation.pageBeingCreated);
+    mEdit.startOrder = mEdit.target->order;
+}
+
+void SettingsWindow::showOnDesktop() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen->geometry();
+    const SettingsWindowSizes sizes = settingsWindowSizes(desktop.width());
+    // The window system draws the title bar around the client area, so the client is the
+    // notebook with its margin all round, as wide as the frame.
+    setFixedSize(sizes.frame.width(), sizes.notebook.height() + 2 * notebookMargin);
+    mNotebook->setGeometry(notebookMargin, notebookMargin, sizes.notebook.width(),
+                           sizes.notebook.height());
+    show();
+    move(desktop.left(), desktop.bottom() + 1 - frameGeometry().height());
+    activateWindow();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void SettingsWindow::onOk() {
+    readTextFields();
+    copySettings(*mEdit.target, mEdit.working);
+    if (mEdit.working.order != mEdit.startOrder) {
+        moveSlide(mPresentation, mEdit.startOrder, mEdit.working.order);
+        renumberSlides(mPresentation);
+    }
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    if (mEdit.defaultsMode()) {
+        writeDefaults(mPresentation, platform::dialogs());
+    }
+    mPresentation.modified = 1;
+    mPresentation.newSlidePending = 0;
+    closeWindow();
+}
+
+void SettingsWindow::onCancel() {
+    if (mPresentation.newSlidePending == 1) {
+        RemoveSlide(mPresentation, mPresentation.currentSlide);
+    }
+    mPresentation.newSlidePending = 0;
+    closeWindow();
+}
+
+void SettingsWindow::readTextFields() {
+    if (auto* image = pageAt<ImagePage>(mPresentation, 0)) {
+        mEdit.working.imageFile = fieldText(image->imageFileText(), PathString::capacity);
+        mEdit.working.description =
+            fieldText(image->descriptionText(), DescriptionString::capacity);
+    }
+    if (auto* sound = pageAt<SoundPage>(mPresentation, 2)) {
+        mEdit.working.soundFile = fieldText(sound->soundFileText(), PathString::capacity);
+    }
+}
+
+void SettingsWindow::closeWindow() {
+    enableWindow(mPresentation.panelWindow, true);
+    enableWindow(mPresentation.frameWindow, true);
+    hide();
+    mPresentation.settingsFrame = nullptr;
+    mPresentation.notebookWindow = nullptr;
+    mPresentation.pageWindows.fill(nullptr);
+    deleteLater();
 }
 
 } // namespace marquelle::editor

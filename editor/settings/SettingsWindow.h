@@ -1,12 +1,64 @@
 #pragma once
 
+#include "SettingsEdit.h"
+
 #include "marquelle/document/Presentation.h"
 
+#include <QSize>
+#include <QWidget>
+
+class QCloseEvent;
+
 namespace marquelle::editor {
+
+class SettingsNotebook;
+class SettingsPage;
 
 // Opens the "Presentation Settings" window on slide `currentSlide` (0: the defaults template)
 // and returns at once, always 0; `frameWindow` and `panelWindow` are disabled until OK or
 // Cancel closes it.
 int OpenSettingsWindow(Presentation& presentation);
+
+// Hands the five pages in `pageWindows` to the notebook with their tabs, sized from the frame's
+// font: major tabs (averageCharWidth x 11) by (2 x maxBaselineExtent), minor tabs
+// (averageCharWidth x 17) by the same. Always 1.
+int InsertSettingsPages(Presentation& presentation, int averageCharWidth, int maxBaselineExtent);
+
+// The window's outer size and the notebook's, which depend on the desktop's width only.
+struct SettingsWindowSizes {
+    QSize frame;
+    QSize notebook;
+};
+SettingsWindowSizes settingsWindowSizes(int desktopWidth);
+
+// The settings window: a frame with no close button holding the notebook of the five pages.
+// OK and Cancel on any page are the only ways out.
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SettingsWindow(Presentation& presentation);
+    ~SettingsWindow() override;
+
+    [[nodiscard]] SettingsEdit& edit() { return mEdit; }
+    [[nodiscard]] SettingsNotebook* notebook() const { return mNotebook; }
+    // Sizes the window for the desktop and shows it at the desktop's lower left corner.
+    void showOnDesktop();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createPage(int index, SettingsPage* page);
+    void initPage(SettingsPage* page);
+    void onOk();
+    void onCancel();
+    void readTextFields();
+    void closeWindow();
+
+    Presentation& mPresentation;
+    SettingsEdit mEdit;
+    SettingsNotebook* mNotebook;
+};
 
 } // namespace marquelle::editor

@@ -1,0 +1,19 @@
+#include "SettingsNotebook.h"
+
+#include "NotebookTabBar.h"
+
+namespace marquelle::editor {
+
+SettingsNotebook::SettingsNotebook(QWidget* parent)
+    : QTabWidget(parent), mTabBar(new NotebookTabBar(this)) {
+    setObjectName(QStringLiteral("notebook"));
+    setTabBar(mTabBar);
+    setDocumentMode(false);
+}
+
+void SettingsNotebook::addPage(QWidget* page, const QString& tabText, bool major) {
+    const int index = addTab(page, tabText);
+    mTabBar->setMajor(index, major);
+}
+
+} // namespace marquelle::editor

@@ -1,0 +1,22 @@
+#include "StopSoundDialog.h"
+
+#include "ui_StopSoundDialog.h"
+
+#include <QScreen>
+
+namespace marquelle::editor {
+
+StopSoundDialog::StopSoundDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mUi(std::make_unique<Ui::StopSoundDialog>()) {
+    mUi->setupUi(this);
+    setFixedSize(size());
+    connect(mUi->stopButton, &QPushButton::clicked, this, &QDialog::accept);
+    // At (119, 65) dialog units from the desktop's lower left corner.
+    const QRect desktop = screen()->geometry();
+    move(desktop.left() + 119 * 3 / 2, desktop.bottom() + 1 - (65 + 41) * 2);
+}
+
+StopSoundDialog::~StopSoundDialog() = default;
+
+} // namespace marquelle::editor

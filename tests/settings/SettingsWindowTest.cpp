@@ -1,0 +1,245 @@
+// The settings window as a whole: opening over its owners, the notebook, OK with the move of a
+// slide, Cancel, and the defaults template.
+
+#include "CurrentDirectoryGuard.h"
+#include "ScriptedDialogs.h"
+#include "SettingsFixture.h"
+#include "TemporaryDirectory.h"
+
+#include "NotebookTabBar.h"
+#include "SettingsNotebook.h"
+
+#include "marquelle/document/DefaultsFile.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+using namespace marquelle;
+using namespace marquelle::settings_test;
+using editor::ImagePage;
+using editor::SoundPage;
+
+namespace {
+
+std::vector<std::string> descriptions(Presentation& presentation) {
+    std::vector<std::string> texts;
+    for (Slide* slide = presentation.firstSlide.get(); slide != nullptr;
+         slide = slide->next.get()) {
+        texts.push_back(slide->description.str());
+    }
+    return texts;
+}
+
+std::vector<int> orders(Presentation& presentation) {
+    std::vector<int> numbers;
+    for (Slide* slide = presentation.firstSlide.get(); slide != nullptr;
+         slide = slide->next.get()) {
+        numbers.push_back(slide->order);
+    }
+    return numbers;
+}
+
+} // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Presentation> mPresentation;
+    std::unique_ptr<QWidget> mFrame;
+    std::unique_ptr<QWidget> mPanel;
+    test::ScriptedDialogs mDialogs;
+    std::unique_ptr<platform::ScopedDialogs> mInstalled;
+
+    Presentation& presentation() { return *mPresentation; }
+
+  private slots:
+    void init() {
+        mPresentation = std::make_unique<Presentation>();
+        mFrame = std::make_unique<QWidget>();
+        mPanel = std::make_unique<QWidget>();
+        presentation().frameWindow = mFrame.get();
+        presentation().panelWindow = mPanel.get();
+        mDialogs = {};
+        mInstalled = std::make_unique<platform::ScopedDialogs>(mDialogs);
+    }
+
+    void cleanup() {
+        delete static_cast<QWidget*>(presentation().settingsFrame);
+        mInstalled.reset();
+        mPresentation.reset();
+        mPanel.reset();
+        mFrame.reset();
+    }
+
+    void windowAndNotebook() {
+        addSlides(presentation(), 1);
+        editor::SettingsWindow* window = openSettings(presentation(), 1);
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Presentation Settings"));
+        QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!mFrame->isEnabled());
+        QVERIFY(!mPanel->isEnabled());
+        QCOMPARE(presentation().pageBeingCreated, 0);
+
+        editor::SettingsNotebook* notebook = window->notebook();
+        QCOMPARE(static_cast<void*>(notebook), presentation().notebookWindow);
+        const QStringList tabs{"Image", "Next Image", "Sound", "Sound Entry", "Sound Exit"};
+        const bool major[] = {true, false, true, false, false};
+        QCOMPARE(notebook->count(), 5);
+        for (int index = 0; index < 5; ++index) {
+            QCOMPARE(notebook->tabText(index), tabs[index]);
+            QCOMPARE(notebook->notebookTabBar()->isMajor(index), major[index]);
+            QCOMPARE(static_cast<void*>(notebook->widget(index)),
+                     presentation().pageWindows[static_cast<std::size_t>(index)]);
+        }
+        // The window cannot be closed but by OK or Cancel.
+        window->close();
+        QVERIFY(window->isVisible());
+        press<ImagePage>(presentation(), ImagePage::Id::Cancel);
+        QVERIFY(presentation().settingsFrame == nullptr);
+        QVERIFY(mFrame->isEnabled());
+        QVERIFY(mPanel->isEnabled());
+    }
+
+    void sizesByDesktopWidth() {
+        struct Case {
+            int desktopWidth;
+            QSize frame;
+            QSize notebook;
+        };
+        const Case cases[] = {
+            {640, {495, 478}, {485, 450}},  {800, {495, 478}, {485, 450}},
+            {1024, {653, 584}, {643, 552}}, {1280, {653, 584}, {643, 552}},
+            {1600, {495, 478}, {485, 450}},
+        };
+        for (const Case& c : cases) {
+            const editor::SettingsWindowSizes sizes = editor::settingsWindowSizes(c.desktopWidth);
+            QCOMPARE(sizes.frame, c.frame);
+            QCOMPARE(sizes.notebook, c.notebook);
+        }
+    }
+
+    void okMovesTheSlideAndRenumbers_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("4 to 2") << 4 << -2
+                                << QStringList{"Slide 1", "Slide 4", "Slide 2", "Slide 3",
+                                               "Slide 5"};
+        QTest::newRow("1 to 5") << 1 << 4
+                                << QStringList{"Slide 2", "Slide 3", "Slide 4", "Slide 5",
+                                               "Slide 1"};
+        QTest::newRow("5 to 1") << 5 << -4
+                                << QStringList{"Slide 5", "Slide 1", "Slide 2", "Slide 3",
+                                               "Slide 4"};
+        QTest::newRow("spun back to 3")
+            << 3 << 0 << QStringList{"Slide 1", "Slide 2", "Slide 3", "Slide 4", "Slide 5"};
+    }
+
+    void okMovesTheSlideAndRenumbers() {
+        QFETCH(int, from);
+        QFETCH(int, steps);
+        QFETCH(QStringList, expected);
+        addSlides(presentation(), 5);
+        openSettings(presentation(), from);
+        QWidget* order = control<ImagePage>(presentation(), ImagePage::Id::Order);
+        if (steps == 0) {
+            spin(order, 1);
+            spin(order, -1);
+        } else {
+            spin(order, steps);
+        }
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        std::vector<std::string> wanted;
+        for (const QString& text : expected) {
+            wanted.push_back(text.toStdString());
+        }
+        QCOMPARE(descriptions(presentation()), wanted);
+        QCOMPARE(orders(presentation()), (std::vector<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(presentation().slideCount, 5);
+    }
+
+    void okWithNothingChangedStillMarksModified() {
+        addSlides(presentation(), 2);
+        presentation().newSlidePending = 1;
+        openSettings(presentation(), 2);
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QCOMPARE(presentation().modified, 1);
+        QCOMPARE(presentation().newSlidePending, 0);
+        QCOMPARE(presentation().slideCount, 2);
+        QCOMPARE(slideAt(presentation(), 2)->description, std::string_view("Slide 2"));
+    }
+
+    void cancelDropsTheWorkingCopy() {
+        addSlides(presentation(), 2);
+        openSettings(presentation(), 2);
+        click(control<ImagePage>(presentation(), ImagePage::Id::FitToScreen));
+        typeInto(control<ImagePage>(presentation(), ImagePage::Id::Description),
+                 QStringLiteral("changed"));
+        press<ImagePage>(presentation(), ImagePage::Id::Cancel);
+        QCOMPARE(slideAt(presentation(), 2)->fitToScreen, 0);
+        QCOMPARE(slideAt(presentation(), 2)->description, std::string_view("Slide 2"));
+        QCOMPARE(presentation().modified, 0);
+    }
+
+    void textFieldsAreCutAtWholeCharacters() {
+        addSlides(presentation(), 1);
+        openSettings(presentation(), 1);
+        // 80 characters of two bytes each: the 80-byte field takes the first 40 whole.
+        const QString accented(80, QChar(0x00E9));
+        QWidget* description = control<ImagePage>(presentation(), ImagePage::Id::Description);
+        QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : accented) {
+            QTest::sendKeyEvent(QTest::Click, description, Qt::Key_Eacute, QString(character),
+                                Qt::NoModifier);
+        }
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QCOMPARE(QString::fromUtf8(slideAt(presentation(), 1)->description.c_str()),
+                 accented.left(40));
+    }
+
+    void defaultsMode() {
+        const testing::TemporaryDirectory folder;
+        const testing::CurrentDirectoryGuard current(folder.path());
+        addSlides(presentation(), 2);
+        presentation().panelWindow = nullptr; // no presentation needs to be open
+        presentation().defaults.volume = 30;
+        openSettings(presentation(), 0);
+        auto* order =
+            qobject_cast<QSpinBox*>(control<ImagePage>(presentation(), ImagePage::Id::Order));
+        QCOMPARE(order->value(), 0);
+        QCOMPARE(wrongStates<ImagePage>(presentation(),
+                                        {ImagePage::Id::Order, ImagePage::Id::ImageFile,
+                                         ImagePage::Id::Find, ImagePage::Id::Description},
+                                        false),
+                 QString());
+        // The sound page's "Find" is there but picks nothing for the template.
+        click(control<SoundPage>(presentation(), SoundPage::Id::WaveOrMidi));
+        click(control<SoundPage>(presentation(), SoundPage::Id::Find));
+        QVERIFY(mDialogs.fileDialogs.empty());
+        typeInto(control<SoundPage>(presentation(), SoundPage::Id::SoundFile),
+                 QStringLiteral("start.wav"));
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+
+        QCOMPARE(presentation().defaults.soundFile, std::string_view("start.wav"));
+        QCOMPARE(presentation().defaults.order, 0);
+        QCOMPARE(presentation().modified, 1);
+        QCOMPARE(descriptions(presentation()), (std::vector<std::string>{"Slide 1", "Slide 2"}));
+        std::ifstream written(folder / "PRES.DEF", std::ios::binary);
+        QVERIFY(written.is_open());
+        std::ostringstream text;
+        text << written.rdbuf();
+        Presentation readBack;
+        readDefaultsText(text.str(), readBack);
+        QVERIFY(sameSettings(readBack.defaults, presentation().defaults));
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "SettingsWindowTest.moc"
