@@ -172,22 +172,22 @@ class ShowFromSettingsTest : public QObject {
         QVERIFY(first(events, "clear", 2).has_value());
         // Slide 2's picture comes half a second after slide 1 ends.
         QVERIFY(first(events, "draw", 2)->tMs - firstAdvance->tMs >= 500);
-        // Slide 1's sound fades in to 80, and out again when its picture goes.
-        std::vector<std::int64_t> fadeIn;
-        std::vector<std::int64_t> fadeOut;
-        const auto secondSound = first(events, "sound_start", 2);
+        // Slide 1's sound fades in to 80, and out again in the last moments of its picture.
+        const auto firstSound = first(events, "sound_start", 1);
+        std::vector<std::int64_t> volumes;
         for (const TraceEvent& event : events) {
-            if (event.name == "volume" && event.tMs < firstAdvance->tMs) {
-                fadeIn.push_back(event.integer("value"));
-            } else if (event.name == "volume" && event.tMs < secondSound->tMs) {
-                fadeOut.push_back(event.integer("value"));
+            if (event.name == "volume" && event.tMs >= firstSound->tMs &&
+                event.tMs <= firstAdvance->tMs) {
+                volumes.push_back(event.integer("value"));
             }
         }
-        QVERIFY(fadeIn.size() > 2);
-        QVERIFY(std::is_sorted(fadeIn.begin(), fadeIn.end()));
-        QCOMPARE(fadeIn.back(), 80);
-        QVERIFY(fadeOut.size() > 2);
-        QVERIFY(std::is_sorted(fadeOut.rbegin(), fadeOut.rend()));
+        const auto full = std::find(volumes.begin(), volumes.end(), 80);
+        QVERIFY(full != volumes.end());
+        QVERIFY(std::is_sorted(volumes.begin(), full));
+        const auto fading = [](std::int64_t value) { return value > 0 && value < 80; };
+        QVERIFY(std::count_if(volumes.begin(), full, fading) > 2);
+        QVERIFY(std::count_if(full, volumes.end(), fading) > 2);
+        QVERIFY(*std::min_element(full, volumes.end()) < 20);
     }
 };
 
