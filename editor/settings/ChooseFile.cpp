@@ -1,10 +1,73 @@
 #include "ChooseFile.h"
 
-// Placeholder until the file choosers land.
 namespace marquelle::editor {
+namespace {
 
-int ChooseFile(Presentation&, Slide*, FileChooserOwner&, int) {
-    return 1;
+struct KindOfFile {
+    const char* title;
+    const char* pattern;
+    PathString Presentation::*folder; // null: nothing remembered
+    PathString Slide::*slideField;
+};
+
+const KindOfFile* kindOfFile(int kind) {
+    static const KindOfFile kinds[] = {
+        {"Chose a Presentation File", "*.PRS", nullptr, nullptr},
+        {"Chose an Image File", "*.BMP", &Presentation::imageDir, &Slide::imageFile},
+        {"Chose a Sound File", "*.*", &Presentation::soundDir, &Slide::soundFile},
+    };
+    return kind >= 0 && kind < 3 ? &kinds[kind] : nullptr;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    return path.substr(folderOf(path).size());
+}
+
+} // namespace
+
+int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind) {
+    const KindOfFile* what = kindOfFile(kind);
+    if (what == nullptr) {
+        return 0;
+    }
+    std::string initial = what->pattern;
+    if (what->folder != nullptr) {
+        initial = (presentation.*(what->folder)).str() + initial;
+    }
+    platform::Dialogs& dialogs = platform::dialogs();
+    const platform::FileDialogResult result =
+        dialogs.fileDialog({what->title, initial, owner.dialogOwner()});
+    if (!result.shown) {
+        dialogs.alarm(platform::AlarmKind::Error);
+        return 1;
+    }
+    if (result.fullFile == initial) {
+        return 1;
+    }
+    const std::string& chosen = result.fullFile;
+    if (chosen.size() > PathString::capacity) {
+        dialogs.messageBox({"The path of the chosen file is too long (more than " +
+                                std::to_string(PathString::capacity) + " characters):\n" + chosen,
+                            what->title, platform::MessageButtons::Ok, platform::MessageIcon::None,
+                            1, owner.dialogOwner()});
+        return 1;
+    }
+    if (what->folder == nullptr) {
+        presentation.fileName = chosen;
+        owner.showChosenFile("Marquelle - " + nameOf(chosen));
+        return 0;
+    }
+    presentation.*(what->folder) = folderOf(chosen);
+    owner.showChosenFile(chosen);
+    if (slide != nullptr) {
+        (*slide).*(what->slideField) = chosen;
+    }
+    return 0;
 }
 
 } // namespace marquelle::editor

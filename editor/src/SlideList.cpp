@@ -1,14 +1,91 @@
 #include "SlideList.h"
 
-// Placeholder until the slide list panel lands.
+#include "SlideListPanel.h"
+#include "marquelle/platform/Dialogs.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
 namespace marquelle::editor {
+namespace {
 
-void FillSlideList(Presentation&, WindowHandle) {}
+SlideListPanel* panelOf(WindowHandle panel) {
+    return qobject_cast<SlideListPanel*>(static_cast<QWidget*>(panel));
+}
 
-void AddSlide(Presentation&) {}
+void renumber(Presentation& presentation) {
+    std::int16_t order = 1;
+    for (Slide* slide = presentation.firstSlide.get(); slide != nullptr;
+         slide = slide->next.get()) {
+        slide->order = order++;
+    }
+}
 
-int RemoveSlide(Presentation&, std::int32_t) {
-    return 1;
+} // namespace
+
+void FillSlideList(Presentation& presentation, WindowHandle panel) {
+    SlideListPanel* slideListPanel = panelOf(panel);
+    if (slideListPanel == nullptr) {
+        return;
+    }
+    std::vector<std::string> entries;
+    std::int32_t number = 1;
+    for (const Slide* slide = presentation.firstSlide.get();
+         slide != nullptr && number <= presentation.slideCount; slide = slide->next.get()) {
+        entries.push_back(std::to_string(number++) + "  " + slide->description.str());
+    }
+    slideListPanel->showEntries(entries);
+}
+
+void AddSlide(Presentation& presentation) {
+    presentation.newSlidePending = 1;
+    auto slide = std::make_unique<Slide>();
+    copySettings(*slide, presentation.defaults);
+    slide->order = static_cast<std::int16_t>(presentation.slideCount);
+    slide->imageFile.clear();
+    slide->soundFile.clear();
+    slide->description = "New Slide #" + std::to_string(presentation.currentSlide);
+    std::unique_ptr<Slide>* link = &presentation.firstSlide;
+    while (*link) {
+        link = &(*link)->next;
+    }
+    *link = std::move(slide);
+}
+
+int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
+    const Slide* slide = slideAt(presentation, slideNumber);
+    if (slide == nullptr) {
+        return 1;
+    }
+    if (presentation.newSlidePending != 1) {
+        const platform::MessageBoxRequest question{"Are sure you want to Remove the Slide:\n" +
+                                                       slide->description.str(),
+                                                   "Be Careful",
+                                                   platform::MessageButtons::YesNo,
+                                                   platform::MessageIcon::Warning,
+                                                   1,
+                                                   nullptr};
+        if (platform::dialogs().messageBox(question) != platform::MBID_YES) {
+            return 1;
+        }
+    }
+    std::unique_ptr<Slide>* link = &presentation.firstSlide;
+    for (std::int32_t position = 1; position < slideNumber; ++position) {
+        link = &(*link)->next;
+    }
+    std::unique_ptr<Slide> removed = std::move(*link);
+    *link = std::move(removed->next);
+    removed.reset();
+    --presentation.slideCount;
+    presentation.currentSlide = 0;
+    renumber(presentation);
+    FillSlideList(presentation, presentation.panelWindow);
+    if (SlideListPanel* panel = panelOf(presentation.panelWindow)) {
+        panel->forgetSelectedSlide();
+    }
+    return 0;
 }
 
 } // namespace marquelle::editor

@@ -27,7 +27,7 @@ struct MessageBoxRequest {
     std::string title;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
-    int defaultButton = 1; // 1-based position among `buttons`
+    int defaultButton = 1;        // 1-based position among `buttons`
     WindowHandle owner = nullptr; // nullptr: the desktop
 };
 
@@ -37,6 +37,8 @@ struct FileDialogRequest {
     std::string title;
     std::string fullFile;
     WindowHandle owner = nullptr;
+    // false: the user may also type the name of a file that does not exist yet (to save to).
+    bool existingOnly = true;
 };
 
 struct FileDialogResult {

@@ -1,0 +1,35 @@
+// marquelle: the editor. Everything but the choice of back ends lives in marquelle_editor.
+#include "MainWindow.h"
+#include "SplashWindow.h"
+#include "StartupSound.h"
+#include "marquelle/document/Presentation.h"
+#include "marquelle/platform/Clock.h"
+#include "marquelle/platform/QtDialogs.h"
+#include "marquelle/platform/SdlSound.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argumentCount, char** arguments) {
+    using namespace marquelle;
+    // The sound comes first so that the logo is not held up by the window system's start.
+    auto soundClock = platform::makeRealClock();
+    platform::SoundBackend sound = platform::makeSdlSoundBackend(*soundClock, nullptr);
+
+    QApplication application(argumentCount, arguments);
+    QApplication::setApplicationName("Marquelle");
+    QApplication::setDesktopFileName("marquelle");
+    platform::QtDialogs dialogs;
+    const platform::ScopedDialogs installed(dialogs);
+
+    editor::SplashWindow splash;
+    const editor::StartupSound startupSound(sound.devices.get(), [&splash] { splash.showLogo(); });
+
+    Presentation presentation;
+    editor::MainWindow mainWindow(presentation, sound.devices.get());
+    const QRect screen = QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->geometry()
+                             : QRect(0, 0, 640, 480);
+    mainWindow.placeAndShow(screen.width(), screen.height());
+    return QApplication::exec();
+}

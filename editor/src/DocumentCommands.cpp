@@ -1,0 +1,146 @@
+#include "DocumentCommands.h"
+
+#include "SavePresentation.h"
+#include "SettingsWindow.h"
+#include "marquelle/document/DefaultsFile.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/Dialogs.h"
+
+namespace marquelle::editor {
+namespace {
+
+constexpr const char* saveCurrentQuestion = "Do you wish to Save the current Presentation?";
+constexpr const char* saveCurrentTitle = "Save Current Presentation";
+
+} // namespace
+
+DocumentCommands::DocumentCommands(Presentation& presentation, DocumentWindow& window)
+    : mPresentation(presentation), mWindow(window) {}
+
+// A box that could not be shown answers none of its buttons; that counts as Cancel (or No
+// where there is no Cancel), so nothing is lost or written on a guess.
+int DocumentCommands::askSaveQuestion(const std::string& text, const std::string& title,
+                                      bool withCancel, platform::MessageIcon icon) {
+    const platform::MessageBoxRequest question{
+        text,
+        title,
+        withCancel ? platform::MessageButtons::YesNoCancel : platform::MessageButtons::YesNo,
+        icon,
+        1,
+        mWindow.dialogOwner()};
+    const int answer = platform::dialogs().messageBox(question);
+    if (answer == platform::MBID_YES || answer == platform::MBID_NO) {
+        return answer;
+    }
+    return withCancel ? platform::MBID_CANCEL : platform::MBID_ERROR;
+}
+
+int DocumentCommands::AskToSave() {
+    if (mPresentation.modified == 0) {
+        return 0;
+    }
+    const int answer =
+        askSaveQuestion("", "Save the Current Presentation?", true, platform::MessageIcon::Error);
+    if (answer == platform::MBID_CANCEL) {
+        return 1;
+    }
+    if (answer == platform::MBID_YES && savePresentation(mPresentation, mWindow.dialogOwner())) {
+        return 1;
+    }
+    clearPresentation(mPresentation);
+    return 0;
+}
+
+void DocumentCommands::dismissActivePanel() {
+    if (mActivePanel != nullptr) {
+        mWindow.dismissPanel(mActivePanel);
+        mActivePanel = nullptr;
+    }
+}
+
+int DocumentCommands::onNew() {
+    if (AskToSave() != 0) {
+        return 1;
+    }
+    dismissActivePanel();
+    if (mPresentation.slideCount != 0) {
+        clearPresentation(mPresentation);
+    }
+    mPresentation.untitled = 1;
+    mPresentation.modified = 1;
+    mActivePanel = mWindow.createPanel(mPresentation);
+    return 0;
+}
+
+int DocumentCommands::onOpen() {
+    if (AskToSave() != 0) {
+        return 1;
+    }
+    dismissActivePanel();
+    if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind) != 0) {
+        return 1;
+    }
+    mPresentation.firstSlide.reset();
+    mPresentation.slideCount = 0;
+    readPresentation(mPresentation, platform::dialogs());
+    mPresentation.untitled = 0;
+    mPresentation.modified = 0;
+    mActivePanel = mWindow.createPanel(mPresentation);
+    return 0;
+}
+
+void DocumentCommands::onClose() {
+    if (mPresentation.modified != 0) {
+        const int answer = askSaveQuestion(saveCurrentQuestion, saveCurrentTitle, false,
+                                           platform::MessageIcon::Question);
+        if (answer != platform::MBID_YES && answer != platform::MBID_NO) {
+            return;
+        }
+        if (answer == platform::MBID_YES &&
+            savePresentation(mPresentation, mWindow.dialogOwner()) != 0) {
+            return;
+        }
+    }
+    dismissActivePanel();
+    clearPresentation(mPresentation);
+    mWindow.setTitle("Marquelle");
+    mPresentation.modified = 0;
+    mPresentation.untitled = 0;
+}
+
+void DocumentCommands::onDefaultSettings() {
+    mPresentation.currentSlide = 0;
+    OpenSettingsWindow(mPresentation);
+}
+
+void DocumentCommands::onSave() {
+    if (savePresentation(mPresentation, mWindow.dialogOwner()) == 0) {
+        mPresentation.modified = 0;
+    }
+}
+
+void DocumentCommands::onSaveAs() {
+    mPresentation.untitled = 1;
+    onSave();
+}
+
+bool DocumentCommands::onCloseRequest() {
+    if (mPresentation.modified != 0) {
+        const int answer = askSaveQuestion(saveCurrentQuestion, saveCurrentTitle, true,
+                                           platform::MessageIcon::Question);
+        if (answer == platform::MBID_CANCEL) {
+            return false;
+        }
+        if (answer == platform::MBID_YES) {
+            if (savePresentation(mPresentation, mWindow.dialogOwner()) != 0) {
+                return false;
+            }
+            dismissActivePanel();
+            clearPresentation(mPresentation);
+        }
+    }
+    writeDefaults(mPresentation, platform::dialogs());
+    return true;
+}
+
+} // namespace marquelle::editor

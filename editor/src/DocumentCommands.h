@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ChooseFile.h"
+#include "marquelle/document/Presentation.h"
+#include "marquelle/platform/Dialogs.h"
+
+#include <string>
+
+namespace marquelle::editor {
+
+// What the document commands need of the main window: the slide list panels it shows over its
+// client area, and its title. As the owner of a file chooser it is the main client window, and
+// a chosen presentation file's name becomes its title.
+class DocumentWindow : public FileChooserOwner {
+  public:
+    virtual WindowHandle createPanel(Presentation& presentation) = 0;
+    virtual void dismissPanel(WindowHandle panel) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+
+    void showChosenFile(const std::string& text) override { setTitle(text); }
+};
+
+// The File menu and the close request: New, Open, Close, Default Settings, Save, Save As and
+// the questions they ask. A save that writes nothing stops the command that asked for it, so
+// no unsaved work is dropped.
+class DocumentCommands {
+  public:
+    DocumentCommands(Presentation& presentation, DocumentWindow& window);
+
+    // 0 to go on, 1 when the command that asks must stop (Cancel, or the save wrote nothing).
+    int AskToSave();
+
+    // 0 when done, 1 when abandoned.
+    int onNew();
+    int onOpen();
+    void onClose();
+    void onDefaultSettings();
+    void onSave();
+    void onSaveAs();
+    // true when the editor may end.
+    bool onCloseRequest();
+
+    [[nodiscard]] WindowHandle activePanel() const { return mActivePanel; }
+
+  private:
+    void dismissActivePanel();
+    int askSaveQuestion(const std::string& text, const std::string& title, bool withCancel,
+                        platform::MessageIcon icon);
+
+    Presentation& mPresentation;
+    DocumentWindow& mWindow;
+    WindowHandle mActivePanel = nullptr;
+};
+
+} // namespace marquelle::editor

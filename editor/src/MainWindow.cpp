@@ -1,0 +1,163 @@
+#include "MainWindow.h"
+
+#include "AboutBox.h"
+#include "ContactBox.h"
+#include "Logo.h"
+#include "PresentNow.h"
+#include "SlideListPanel.h"
+#include "WindowPlacement.h"
+#include "marquelle/document/DefaultsFile.h"
+#include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/Dialogs.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+
+namespace marquelle::editor {
+
+MainWindow::MainWindow(Presentation& presentation, platform::MediaDevices* devices)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      mUi(std::make_unique<Ui::MainWindow>()), mPresentation(presentation), mDevices(devices),
+      mCommands(presentation, *this) {
+    mUi->setupUi(this);
+    setWindowIcon(makeWindowIcon());
+    mUi->clientArea->installEventFilter(this);
+    connect(mUi->actionNew, &QAction::triggered, this, &MainWindow::onNew);
+    connect(mUi->actionOpen, &QAction::triggered, this, &MainWindow::onOpen);
+    connect(mUi->actionClose, &QAction::triggered, this, &MainWindow::onClose);
+    connect(mUi->actionDefaultSettings, &QAction::triggered, this, &MainWindow::onDefaultSettings);
+    connect(mUi->actionSave, &QAction::triggered, this, &MainWindow::onSave);
+    connect(mUi->actionSaveAs, &QAction::triggered, this, &MainWindow::onSaveAs);
+    connect(mUi->actionExit, &QAction::triggered, this, &MainWindow::onExit);
+    connect(mUi->actionHelp, &QAction::triggered, this, &MainWindow::onHelp);
+    connect(mUi->actionAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(mUi->actionContact, &QAction::triggered, this, &MainWindow::onContact);
+    onCreate();
+}
+
+MainWindow::~MainWindow() {
+    if (mPresentation.frameWindow == static_cast<QWidget*>(this)) {
+        mPresentation.frameWindow = nullptr;
+    }
+}
+
+void MainWindow::onCreate() {
+    clearPresentation(mPresentation);
+    mPresentation.untitled = 0;
+    mPresentation.modified = 0;
+    mPresentation.newSlidePending = 0;
+    mPresentation.imageDir.clear();
+    mPresentation.soundDir.clear();
+    mPresentation.frameWindow = static_cast<QWidget*>(this);
+    resetDefaults(mPresentation, platform::dialogs());
+}
+
+void MainWindow::placeAndShow(int screenWidth, int screenHeight) {
+    const ScreenPlacement placement = mainWindowPlacement(screenWidth, screenHeight);
+    setFixedSize(placement.width, placement.height);
+    move(placement.x, topFromScreenTop(placement, screenHeight));
+    show();
+    activateWindow();
+}
+
+QWidget* MainWindow::clientArea() const {
+    return mUi->clientArea;
+}
+
+WindowHandle MainWindow::dialogOwner() {
+    return static_cast<QWidget*>(this);
+}
+
+WindowHandle MainWindow::createPanel(Presentation& presentation) {
+    auto* panel = new SlideListPanel(presentation, mUi->clientArea);
+    keepPanelOnClientBottom();
+    panel->show();
+    panel->setFocus();
+    return static_cast<QWidget*>(panel);
+}
+
+// A dismissed panel is never shown again, so it goes at once.
+void MainWindow::dismissPanel(WindowHandle panel) {
+    delete static_cast<QWidget*>(panel);
+}
+
+void MainWindow::setTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::keepPanelOnClientBottom() {
+    for (auto* panel : mUi->clientArea->findChildren<SlideListPanel*>()) {
+        panel->move(0, mUi->clientArea->height() - panel->height());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mUi->clientArea && event->type() == QEvent::Resize) {
+        keepPanelOnClientBottom();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (mCommands.onCloseRequest()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::onNew() {
+    mCommands.onNew();
+}
+
+void MainWindow::onOpen() {
+    mCommands.onOpen();
+}
+
+void MainWindow::onClose() {
+    mCommands.onClose();
+}
+
+void MainWindow::onDefaultSettings() {
+    mCommands.onDefaultSettings();
+}
+
+void MainWindow::onSave() {
+    mCommands.onSave();
+}
+
+void MainWindow::onSaveAs() {
+    mCommands.onSaveAs();
+}
+
+void MainWindow::onExit() {
+    close();
+}
+
+void MainWindow::onHelp() {
+    ShowHelp(static_cast<QWidget*>(this));
+}
+
+// "thanks.WAV" plays while the box is open and stops when it closes; the box works without it.
+void MainWindow::ShowAbout() {
+    platform::DeviceId device = 0;
+    const auto sound = platform::findDataFile("thanks.WAV");
+    if (mDevices != nullptr && sound) {
+        mDevices->openElement(sound->string(), true, true, device);
+        mDevices->play(device, false);
+    }
+    AboutBox about(mUi->clientArea);
+    about.exec();
+    if (device != 0) {
+        mDevices->close(device);
+    }
+}
+
+void MainWindow::onContact() {
+    ContactBox contact(mUi->clientArea);
+    contact.exec();
+}
+
+} // namespace marquelle::editor

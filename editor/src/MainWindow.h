@@ -1,0 +1,79 @@
+#pragma once
+
+#include "DocumentCommands.h"
+#include "marquelle/document/Presentation.h"
+#include "marquelle/platform/MediaDevices.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace marquelle::editor {
+
+// Menu 500: its submenus and commands.
+enum class MainMenuId : int {
+    FileMenu = 100,
+    New = 101,
+    Open = 102,
+    Close = 103,
+    DefaultSettings = 104,
+    Save = 105,
+    SaveAs = 106,
+    Exit = 107,
+    About = 108,
+    Help = 109,
+    Contact = 110,
+    HelpMenu = 120,
+    AboutMenu = 121,
+};
+
+// The editor's main window ("MyClass"): the menu, the title naming the document, and the
+// client area that the slide list panel covers while a presentation is open.
+class MainWindow final : public QMainWindow, public DocumentWindow {
+    Q_OBJECT
+
+  public:
+    // `devices` plays the About box's sound; null for none.
+    MainWindow(Presentation& presentation, platform::MediaDevices* devices);
+    ~MainWindow() override;
+
+    // Sizes and centres the window for a screen of that size, and shows it.
+    void placeAndShow(int screenWidth, int screenHeight);
+
+    [[nodiscard]] DocumentCommands& commands() { return mCommands; }
+    [[nodiscard]] QWidget* clientArea() const;
+
+    WindowHandle dialogOwner() override;
+    WindowHandle createPanel(Presentation& presentation) override;
+    void dismissPanel(WindowHandle panel) override;
+    void setTitle(const std::string& title) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void onCreate();
+    void onNew();
+    void onOpen();
+    void onClose();
+    void onDefaultSettings();
+    void onSave();
+    void onSaveAs();
+    void onExit();
+    void onHelp();
+    void ShowAbout();
+    void onContact();
+    void keepPanelOnClientBottom();
+
+    std::unique_ptr<Ui::MainWindow> mUi;
+    Presentation& mPresentation;
+    platform::MediaDevices* mDevices;
+    DocumentCommands mCommands;
+};
+
+} // namespace marquelle::editor

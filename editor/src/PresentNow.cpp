@@ -1,0 +1,77 @@
+#include "PresentNow.h"
+
+#include "SavePresentation.h"
+#include "SlideListPanel.h"
+#include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/Dialogs.h"
+#include "marquelle/platform/Sessions.h"
+
+#include <QWidget>
+
+namespace marquelle::editor {
+namespace {
+
+constexpr const char* scratchFileName = "temp.tmp";
+constexpr const char* helpDocumentName = "marquelle-help.html";
+
+void reportSessionFailure(const std::string& title, const std::string& text, const std::string& why,
+                          WindowHandle owner) {
+    platform::dialogs().messageBox({text + "\n" + why, title, platform::MessageButtons::Ok,
+                                    platform::MessageIcon::Error, 1, owner});
+}
+
+// Writes the scratch copy under its own name and puts the document's name back, so a named
+// presentation stays named and an untitled one is not asked for a name.
+int writeScratchCopy(Presentation& presentation, WindowHandle owner) {
+    const PathString savedName = presentation.fileName;
+    presentation.fileName = scratchFileName;
+    const int result = savePresentation(presentation, owner);
+    presentation.fileName = savedName;
+    return result;
+}
+
+} // namespace
+
+std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle) {
+    return {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"};
+}
+
+void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection) {
+    if (presentation.slideCount == 0) {
+        return;
+    }
+    if (writeScratchCopy(presentation, panel) != 0) {
+        return;
+    }
+    const auto* slideListPanel = qobject_cast<SlideListPanel*>(static_cast<QWidget*>(panel));
+    std::int32_t startSlide = 0;
+    bool cycle = false;
+    if (slideListPanel != nullptr) {
+        startSlide = startAtSelection != 0 ? slideListPanel->selectedIndex() + 1 : 0;
+        cycle = slideListPanel->cyclePresentation();
+    }
+    const platform::SessionResult result = platform::sessions().startSession(
+        {"Present Now!", "present", presenterArguments(startSlide, cycle)});
+    if (!result.started) {
+        reportSessionFailure("Present Now!",
+                             "Could not start the presenter \"present\":", result.error, panel);
+    }
+}
+
+void ShowHelp(WindowHandle owner) {
+    const auto found = platform::findDataFile(helpDocumentName);
+    if (!found) {
+        reportSessionFailure(
+            "Help", "Could not find the help document:", std::string(helpDocumentName), owner);
+        return;
+    }
+    const std::string document = found->string();
+    const platform::SessionResult result =
+        platform::sessions().startSession({"", "xdg-open", {document}});
+    if (!result.started) {
+        reportSessionFailure("Help", "Could not open the help document " + document + ":",
+                             result.error, owner);
+    }
+}
+
+} // namespace marquelle::editor

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "marquelle/document/Presentation.h"
+
+#include <string>
+
+namespace marquelle::editor {
+
+// Writes the presentation to `fileName`. An untitled one is first named with the file dialog
+// (owned by `owner`), except the scratch copy "temp.tmp", which keeps it untitled. 0 when the
+// file was written; 1 when nothing was (cancelled, no dialog, a name too long, a write error).
+// `modified` and the main window's title are the caller's business.
+int savePresentation(Presentation& presentation, WindowHandle owner);
+
+// The chosen name with ".PRS" in place of everything from the first '.' of its last
+// component on, or appended when that component has none.
+std::string withPresentationExtension(const std::string& path);
+
+} // namespace marquelle::editor

@@ -1,0 +1,99 @@
+#include "SlideListPanel.h"
+
+#include "PresentNow.h"
+#include "SettingsWindow.h"
+#include "SlideList.h"
+#include "ui_SlideListPanel.h"
+
+#include <QSignalBlocker>
+
+namespace marquelle::editor {
+
+SlideListPanel::SlideListPanel(Presentation& presentation, QWidget* parent)
+    : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation) {
+    mUi->setupUi(this);
+    connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
+            &SlideListPanel::onListSelect);
+    connect(mUi->slideList, &QListWidget::itemActivated, this, &SlideListPanel::onListEnter);
+    connect(mUi->cycleCheckBox, &QCheckBox::toggled, this, &SlideListPanel::onCycleChanged);
+    connect(mUi->addButton, &QPushButton::clicked, this, &SlideListPanel::onAdd);
+    connect(mUi->viewButton, &QPushButton::clicked, this, &SlideListPanel::onView);
+    connect(mUi->removeButton, &QPushButton::clicked, this, &SlideListPanel::onRemove);
+    connect(mUi->presentButton, &QPushButton::clicked, this, &SlideListPanel::onPresent);
+    connect(mUi->startAtButton, &QPushButton::clicked, this, &SlideListPanel::onStartAt);
+    onInitDialog();
+}
+
+// The record must not keep the handle of a panel that is gone.
+SlideListPanel::~SlideListPanel() {
+    if (mPresentation.panelWindow == static_cast<QWidget*>(this)) {
+        mPresentation.panelWindow = nullptr;
+    }
+}
+
+void SlideListPanel::showEntries(const std::vector<std::string>& entries) {
+    // A refill is not a selection by the user: the last one stays what View opens.
+    const QSignalBlocker blocker(mUi->slideList);
+    mUi->slideList->clear();
+    for (const std::string& entry : entries) {
+        mUi->slideList->addItem(QString::fromStdString(entry));
+    }
+    mUi->slideList->setCurrentRow(-1);
+}
+
+int SlideListPanel::selectedIndex() const {
+    const QList<QListWidgetItem*> selected = mUi->slideList->selectedItems();
+    return selected.isEmpty() ? -1 : mUi->slideList->row(selected.constFirst());
+}
+
+void SlideListPanel::onInitDialog() {
+    mSelectedSlide = 0;
+    mPresentation.panelWindow = static_cast<QWidget*>(this);
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    mUi->cycleCheckBox->setChecked(false);
+    mCyclePresentation = false;
+}
+
+void SlideListPanel::onListSelect() {
+    mSelectedSlide = selectedIndex() + 1;
+}
+
+void SlideListPanel::onListEnter() {
+    mSelectedSlide = selectedIndex() + 1;
+    mPresentation.currentSlide = mSelectedSlide;
+    OpenSettingsWindow(mPresentation);
+}
+
+void SlideListPanel::onCycleChanged(bool checked) {
+    mCyclePresentation = checked;
+}
+
+// The list shows the new slide only once the settings window keeps it.
+void SlideListPanel::onAdd() {
+    ++mPresentation.slideCount;
+    mPresentation.currentSlide = mPresentation.slideCount;
+    AddSlide(mPresentation);
+    OpenSettingsWindow(mPresentation);
+}
+
+void SlideListPanel::onView() {
+    mPresentation.currentSlide = mSelectedSlide;
+    OpenSettingsWindow(mPresentation);
+}
+
+void SlideListPanel::onRemove() {
+    if (selectedIndex() < 0) {
+        return;
+    }
+    RemoveSlide(mPresentation, mSelectedSlide);
+}
+
+void SlideListPanel::onPresent() {
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 0);
+}
+
+void SlideListPanel::onStartAt() {
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 1);
+}
+
+} // namespace marquelle::editor

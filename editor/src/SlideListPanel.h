@@ -1,0 +1,69 @@
+#pragma once
+
+#include "marquelle/document/Presentation.h"
+
+#include <QFrame>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class SlideListPanel;
+}
+
+namespace marquelle::editor {
+
+// Control ids of the slide list panel's template.
+enum class SlideListPanelId : int {
+    Panel = 6,
+    TitleLabel = 7,
+    AddViewRemoveShade = 8,
+    VersionLabel = 9,
+    PresentShade = 10,
+    SlideList = 101,
+    AddButton = 102,
+    StartAtButton = 103,
+    PresentButton = 104,
+    ViewButton = 105,
+    RemoveButton = 106,
+    CycleCheckBox = 123,
+};
+
+// The working surface while a presentation is open: the slides in order, Add, View, Remove,
+// Present!, Start At and "Cycle Presentation". Laid over the main window's client area; its
+// handle is the presentation's `panelWindow` while it lives.
+class SlideListPanel final : public QFrame {
+    Q_OBJECT
+
+  public:
+    SlideListPanel(Presentation& presentation, QWidget* parent);
+    ~SlideListPanel() override;
+
+    // Replaces the list's entries; nothing is selected afterwards.
+    void showEntries(const std::vector<std::string>& entries);
+    // 0-based index of the selected entry, -1 when none.
+    [[nodiscard]] int selectedIndex() const;
+    [[nodiscard]] std::int32_t selectedSlide() const { return mSelectedSlide; }
+    void forgetSelectedSlide() { mSelectedSlide = 0; }
+    [[nodiscard]] bool cyclePresentation() const { return mCyclePresentation; }
+
+  private:
+    void onInitDialog();
+    void onListSelect();
+    void onListEnter();
+    void onCycleChanged(bool checked);
+    void onAdd();
+    void onView();
+    void onRemove();
+    void onPresent();
+    void onStartAt();
+
+    std::unique_ptr<Ui::SlideListPanel> mUi;
+    Presentation& mPresentation;
+    std::int32_t mSelectedSlide = 0;
+    bool mCyclePresentation = false;
+};
+
+} // namespace marquelle::editor

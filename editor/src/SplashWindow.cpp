@@ -1,0 +1,38 @@
+#include "SplashWindow.h"
+
+#include "Logo.h"
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace marquelle::editor {
+namespace {
+
+constexpr int logoShownMs = 5000;
+
+} // namespace
+
+SplashWindow::SplashWindow()
+    : QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // The editor ends with its main window, even while the logo is still up.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setPixmap(makeLogo());
+    setFixedSize(pixmap().size());
+}
+
+void SplashWindow::showLogo() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        const ScreenPlacement placement = logoPlacement(desktop.width(), desktop.height());
+        move(desktop.x() + placement.x,
+             desktop.y() + topFromScreenTop(placement, desktop.height()));
+    }
+    show();
+    raise();
+    QTimer::singleShot(logoShownMs, this, &QWidget::close);
+}
+
+} // namespace marquelle::editor

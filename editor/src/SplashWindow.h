@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLabel>
+
+namespace marquelle::editor {
+
+// The logo at start-up: a frameless window above the others, centred on the screen, that
+// closes itself after five seconds.
+class SplashWindow final : public QLabel {
+    Q_OBJECT
+
+  public:
+    SplashWindow();
+
+    // Shows the logo and starts its five seconds. Window thread only.
+    void showLogo();
+};
+
+} // namespace marquelle::editor

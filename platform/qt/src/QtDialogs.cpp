@@ -1,0 +1,121 @@
+#include "marquelle/platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <vector>
+
+namespace marquelle::platform {
+namespace {
+
+QWidget* ownerWidget(WindowHandle owner) {
+    return static_cast<QWidget*>(owner);
+}
+
+QMessageBox::Icon iconOf(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonChoice {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<ButtonChoice> buttonsOf(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return {{QMessageBox::Ok, MBID_OK}};
+    case MessageButtons::YesNo:
+        return {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}};
+    case MessageButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MBID_YES},
+                {QMessageBox::No, MBID_NO},
+                {QMessageBox::Cancel, MBID_CANCEL}};
+    }
+    return {{QMessageBox::Ok, MBID_OK}};
+}
+
+// A wildcard pattern becomes the dialog's filter; the window system's patterns match names
+// regardless of case.
+bool isPattern(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+} // namespace
+
+FullFileParts splitFullFile(const std::string& fullFile) {
+    const std::size_t slash = fullFile.rfind('/');
+    if (slash == std::string::npos) {
+        return {"", fullFile};
+    }
+    return {fullFile.substr(0, slash + 1), fullFile.substr(slash + 1)};
+}
+
+int QtDialogs::messageBox(const MessageBoxRequest& request) {
+    QMessageBox box(iconOf(request.icon), QString::fromStdString(request.title),
+                    QString::fromStdString(request.text), QMessageBox::NoButton,
+                    ownerWidget(request.owner));
+    box.setWindowModality(Qt::ApplicationModal);
+    const std::vector<ButtonChoice> choices = buttonsOf(request.buttons);
+    for (const ButtonChoice& choice : choices) {
+        box.addButton(choice.button);
+    }
+    const auto defaultIndex = static_cast<std::size_t>(request.defaultButton - 1);
+    if (defaultIndex < choices.size()) {
+        box.setDefaultButton(choices[defaultIndex].button);
+    }
+    // Closing the box by its frame counts as the last button: Cancel, No or OK.
+    box.setEscapeButton(choices.back().button);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonChoice& choice : choices) {
+        if (clicked == box.button(choice.button)) {
+            return choice.result;
+        }
+    }
+    return choices.back().result;
+}
+
+FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
+    const FullFileParts parts = splitFullFile(request.fullFile);
+    QFileDialog dialog(ownerWidget(request.owner), QString::fromStdString(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QString folder =
+        parts.folder.empty() ? QDir::currentPath() : QString::fromStdString(parts.folder);
+    dialog.setDirectory(folder);
+    if (isPattern(parts.name)) {
+        dialog.setNameFilter(QString::fromStdString(parts.name));
+    } else if (!parts.name.empty()) {
+        dialog.selectFile(QString::fromStdString(parts.name));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {true, request.fullFile};
+    }
+    return {true, dialog.selectedFiles().constFirst().toStdString()};
+}
+
+void QtDialogs::alarm(AlarmKind) {
+    QApplication::beep();
+}
+
+} // namespace marquelle::platform

@@ -1,0 +1,191 @@
+#include "MainWindow.h"
+#include "EditorFixture.h"
+#include "SlideListPanel.h"
+#include "StartupSound.h"
+#include "WindowPlacement.h"
+#include "marquelle/platform/DialogUnits.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace marquelle;
+using editor::ScreenPlacement;
+
+Q_DECLARE_METATYPE(marquelle::editor::ScreenPlacement)
+
+namespace {
+
+platform::MediaScript anySoundPlays() {
+    platform::MediaScript script;
+    script.probeLengthMmtime = [](const std::string&) {
+        return std::optional<std::uint32_t>(3000);
+    };
+    return script;
+}
+
+std::vector<std::string> requests(const platform::RecordingMediaDevices& devices) {
+    std::vector<std::string> names;
+    for (const platform::MediaCall& call : devices.calls()) {
+        names.push_back(call.request);
+    }
+    return names;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void mainWindowSizeRule_data();
+    void mainWindowSizeRule();
+    void logoIsCentred();
+    void panelTemplateInPixels_data();
+    void panelTemplateInPixels();
+    void panelCoversTheClientAreaBottomLeft();
+    void newGivesAFreshPanelWithCyclingOff();
+    void aboutSoundPlaysWhileTheBoxIsOpen();
+    void logoWaitsForTheStartUpSound();
+    void logoComesAtOnceWithoutSound();
+};
+
+void MainWindowTest::mainWindowSizeRule_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<ScreenPlacement>("expected");
+    QTest::newRow("640 x 480") << 640 << 480 << ScreenPlacement{106, 70, 429, 341};
+    QTest::newRow("800 x 600") << 800 << 600 << ScreenPlacement{186, 130, 429, 341};
+    QTest::newRow("1024 x 768") << 1024 << 768 << ScreenPlacement{228, 175, 569, 418};
+    QTest::newRow("1280 x 1024") << 1280 << 1024 << ScreenPlacement{356, 303, 569, 418};
+    QTest::newRow("1920 x 1080") << 1920 << 1080 << ScreenPlacement{746, 370, 429, 341};
+}
+
+void MainWindowTest::mainWindowSizeRule() {
+    QFETCH(int, screenWidth);
+    QFETCH(int, screenHeight);
+    QFETCH(ScreenPlacement, expected);
+    QVERIFY(editor::mainWindowPlacement(screenWidth, screenHeight) == expected);
+}
+
+void MainWindowTest::logoIsCentred() {
+    QVERIFY((editor::logoPlacement(640, 480) == ScreenPlacement{171, 155, 299, 170}));
+    QCOMPARE(editor::topFromScreenTop(editor::logoPlacement(640, 480), 480), 155);
+}
+
+// The template's dialog units (origin lower left), control by control.
+void MainWindowTest::panelTemplateInPixels_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QList<int>>("dialogUnits");
+    QTest::newRow("list") << "slideList" << QList<int>{7, 14, 208, 105};
+    QTest::newRow("add") << "addButton" << QList<int>{228, 101, 40, 14};
+    QTest::newRow("remove") << "removeButton" << QList<int>{228, 60, 40, 14};
+    QTest::newRow("present") << "presentButton" << QList<int>{228, 35, 40, 14};
+    QTest::newRow("start at") << "startAtButton" << QList<int>{228, 17, 40, 14};
+    QTest::newRow("view") << "viewButton" << QList<int>{228, 80, 40, 14};
+    QTest::newRow("title") << "titleLabel" << QList<int>{50, 122, 106, 20};
+    QTest::newRow("version") << "versionLabel" << QList<int>{159, 125, 19, 8};
+    QTest::newRow("cycle") << "cycleCheckBox" << QList<int>{61, 2, 103, 10};
+    QTest::newRow("upper frame") << "addViewRemoveShade" << QList<int>{224, 56, 48, 63};
+    QTest::newRow("lower frame") << "presentShade" << QList<int>{224, 13, 48, 39};
+}
+
+void MainWindowTest::panelTemplateInPixels() {
+    QFETCH(QString, control);
+    QFETCH(QList<int>, dialogUnits);
+    Presentation presentation;
+    editor::SlideListPanel panel(presentation, nullptr);
+    const platform::PixelRect expected = platform::dialogUnitsToPixels(
+        dialogUnits[0], dialogUnits[1], dialogUnits[2], dialogUnits[3], 146);
+
+    const QWidget* widget = panel.findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
+    QCOMPARE(panel.size(), QSize(420, 292));
+}
+
+void MainWindowTest::panelCoversTheClientAreaBottomLeft() {
+    for (const int screenWidth : {800, 1024}) {
+        test::EditorFixture fixture;
+        Presentation presentation;
+        editor::MainWindow window(presentation, nullptr);
+        window.placeAndShow(screenWidth, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(window.commands().onNew(), 0);
+        auto* panel = static_cast<QWidget*>(window.commands().activePanel());
+
+        const QRect client = window.clientArea()->rect();
+        QVERIFY2(client.contains(panel->geometry()), "the panel is clipped by the client area");
+        QCOMPARE(panel->geometry().bottomLeft(), client.bottomLeft());
+        QVERIFY(panel->isVisible());
+        QVERIFY(presentation.frameWindow == static_cast<QWidget*>(&window));
+    }
+}
+
+void MainWindowTest::newGivesAFreshPanelWithCyclingOff() {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    editor::MainWindow window(presentation, nullptr);
+    window.commands().onNew();
+    auto* first = static_cast<editor::SlideListPanel*>(
+        static_cast<QWidget*>(window.commands().activePanel()));
+    first->findChild<QCheckBox*>("cycleCheckBox")->setChecked(true);
+    QVERIFY(first->cyclePresentation());
+    fixture.answers.messageAnswers = {platform::MBID_NO};
+
+    QCOMPARE(window.commands().onNew(), 0);
+
+    auto* second = static_cast<editor::SlideListPanel*>(
+        static_cast<QWidget*>(window.commands().activePanel()));
+    QVERIFY(!second->findChild<QCheckBox*>("cycleCheckBox")->isChecked());
+    QVERIFY(!second->cyclePresentation());
+    QCOMPARE(window.clientArea()->findChildren<editor::SlideListPanel*>().size(), 1);
+}
+
+void MainWindowTest::aboutSoundPlaysWhileTheBoxIsOpen() {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    platform::RecordingMediaDevices devices(anySoundPlays());
+    editor::MainWindow window(presentation, &devices);
+    std::vector<std::string> whileOpen;
+    QTimer::singleShot(0, [&] {
+        whileOpen = requests(devices);
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(about != nullptr);
+        about->findChild<QPushButton*>("continueButton")->click();
+    });
+
+    window.findChild<QAction*>("actionAbout")->trigger();
+
+    QCOMPARE(whileOpen, (std::vector<std::string>{"openElement", "play"}));
+    QCOMPARE(requests(devices), (std::vector<std::string>{"openElement", "play", "close"}));
+    QVERIFY(devices.calls()[0].arguments.find("thanks.WAV") != std::string::npos);
+}
+
+void MainWindowTest::logoWaitsForTheStartUpSound() {
+    platform::RecordingMediaDevices devices(anySoundPlays());
+    std::atomic<int> logosShown{0};
+    {
+        const editor::StartupSound sound(&devices, [&] { ++logosShown; });
+        QTRY_COMPARE(logosShown.load(), 1);
+    }
+    QCOMPARE(requests(devices), (std::vector<std::string>{"openElement", "cue", "play", "close"}));
+    QVERIFY(devices.calls()[0].arguments.find("beeoong.WAV") != std::string::npos);
+}
+
+void MainWindowTest::logoComesAtOnceWithoutSound() {
+    platform::RecordingMediaDevices devices{platform::MediaScript{}};
+    std::atomic<int> logosShown{0};
+    const editor::StartupSound sound(&devices, [&] { ++logosShown; });
+    QTRY_COMPARE(logosShown.load(), 1);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,142 @@
+#include "PresentNow.h"
+#include "EditorFixture.h"
+#include "RecordingSessions.h"
+#include "SlideListPanel.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QtTest>
+
+using namespace marquelle;
+
+namespace {
+
+struct Presenting {
+    test::EditorFixture fixture;
+    test::RecordingSessions sessions;
+    test::ScopedSessions installed{sessions};
+    Presentation presentation;
+    std::unique_ptr<editor::SlideListPanel> panel;
+
+    explicit Presenting(int slides) {
+        for (int number = 1; number <= slides; ++number) {
+            test::addDescribedSlide(presentation, "slide " + std::to_string(number));
+        }
+        panel = std::make_unique<editor::SlideListPanel>(presentation, nullptr);
+    }
+
+    [[nodiscard]] QStringList arguments(std::size_t session = 0) const {
+        QStringList words;
+        for (const std::string& word : sessions.started.at(session).arguments) {
+            words << QString::fromStdString(word);
+        }
+        return words;
+    }
+};
+
+} // namespace
+
+class PresentNowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void arguments_data();
+    void arguments();
+    void writesTheShowAndLeavesTheDocumentAlone();
+    void nothingWithoutSlides();
+    void nothingWhenTheScratchFileCannotBeWritten();
+    void aPresenterThatCannotStartIsReported();
+    void helpOpensTheHelpDocument();
+};
+
+void PresentNowTest::arguments_data() {
+    QTest::addColumn<int>("startAt");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<bool>("cycle");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("present") << 0 << 3 << false << QStringList{"temp.tmp", "0", "0"};
+    QTest::newRow("start at the fourth, cycling")
+        << 1 << 3 << true << QStringList{"temp.tmp", "4", "1"};
+    QTest::newRow("start at without selection")
+        << 1 << -1 << false << QStringList{"temp.tmp", "0", "0"};
+}
+
+void PresentNowTest::arguments() {
+    QFETCH(int, startAt);
+    QFETCH(int, selectedRow);
+    QFETCH(bool, cycle);
+    Presenting presenting(5);
+    presenting.panel->findChild<QListWidget*>("slideList")->setCurrentRow(selectedRow);
+    presenting.panel->findChild<QCheckBox*>("cycleCheckBox")->setChecked(cycle);
+
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), startAt);
+
+    QCOMPARE(presenting.sessions.started.size(), std::size_t{1});
+    QCOMPARE(presenting.sessions.started[0].program, std::string("present"));
+    QCOMPARE(presenting.sessions.started[0].title, std::string("Present Now!"));
+    QTEST(presenting.arguments(), "expected");
+}
+
+void PresentNowTest::writesTheShowAndLeavesTheDocumentAlone() {
+    for (const auto& [untitled, name] : {std::pair{1, ""}, std::pair{0, "/shows/mine.PRS"}}) {
+        Presenting presenting(3);
+        presenting.presentation.untitled = untitled;
+        presenting.presentation.modified = 1;
+        presenting.presentation.fileName = name;
+
+        editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+
+        QVERIFY(presenting.fixture.answers.fileDialogs.empty());
+        QCOMPARE(test::slidesInFile(presenting.fixture.folder / "temp.tmp"), 3);
+        QCOMPARE(presenting.presentation.fileName.str(), std::string(name));
+        QCOMPARE(presenting.presentation.untitled, untitled);
+        QCOMPARE(presenting.presentation.modified, 1);
+        QCOMPARE(presenting.sessions.started.size(), std::size_t{1});
+    }
+}
+
+void PresentNowTest::nothingWithoutSlides() {
+    Presenting presenting(0);
+
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 1);
+
+    QVERIFY(presenting.sessions.started.empty());
+    QVERIFY(!std::filesystem::exists(presenting.fixture.folder / "temp.tmp"));
+}
+
+void PresentNowTest::nothingWhenTheScratchFileCannotBeWritten() {
+    Presenting presenting(2);
+    std::filesystem::create_directory(presenting.fixture.folder / "temp.tmp");
+
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+
+    QCOMPARE(presenting.fixture.messageTitles(), QString("Presentation File Error"));
+    QVERIFY(presenting.sessions.started.empty());
+}
+
+void PresentNowTest::aPresenterThatCannotStartIsReported() {
+    Presenting presenting(1);
+    presenting.sessions.fail = true;
+
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+
+    QCOMPARE(presenting.fixture.messageTitles(), QString("Present Now!"));
+    QVERIFY(presenting.fixture.answers.messages[0].text.find("No such file") != std::string::npos);
+}
+
+void PresentNowTest::helpOpensTheHelpDocument() {
+    Presenting presenting(0);
+
+    editor::ShowHelp(nullptr);
+
+    QVERIFY2(presenting.fixture.answers.messages.empty(),
+             qPrintable(presenting.fixture.messageTitles()));
+    QCOMPARE(presenting.sessions.started.size(), std::size_t{1});
+    QCOMPARE(presenting.sessions.started[0].program, std::string("xdg-open"));
+    const std::filesystem::path document = presenting.sessions.started[0].arguments.at(0);
+    QCOMPARE(document.filename().string(), std::string("marquelle-help.html"));
+    QVERIFY(std::filesystem::is_regular_file(document));
+}
+
+QTEST_MAIN(PresentNowTest)
+#include "PresentNowTest.moc"

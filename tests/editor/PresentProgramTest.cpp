@@ -1,0 +1,80 @@
+#include "EditorFixture.h"
+#include "PresentNow.h"
+#include "SlideListPanel.h"
+#include "TraceReader.h"
+#include "marquelle/platform/Sessions.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/types.h>
+
+using namespace marquelle;
+
+namespace {
+
+// The real sessions, keeping the id of the process they start so the test can end it.
+class KeptSessions final : public platform::Sessions {
+  public:
+    platform::SpawnedSessions spawned;
+    std::vector<int> processIds;
+
+    platform::SessionResult startSession(const platform::SessionRequest& request) override {
+        platform::SessionResult result = spawned.startSession(request);
+        if (result.started) {
+            processIds.push_back(result.processId);
+        }
+        return result;
+    }
+};
+
+std::vector<std::string> traceLines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+class PresentProgramTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void presentStartsThePresenterOnTheShow();
+};
+
+void PresentProgramTest::presentStartsThePresenterOnTheShow() {
+    test::EditorFixture fixture;
+    KeptSessions sessions;
+    platform::Sessions* previous = platform::installSessions(&sessions);
+    const std::filesystem::path trace = fixture.folder / "trace.jsonl";
+    ::setenv("MARQUELLE_TRACE", trace.c_str(), 1);
+    Presentation presentation;
+    test::addDescribedSlide(presentation, "first").imageFile = "a.bmp";
+    test::addDescribedSlide(presentation, "second").imageFile = "b.bmp";
+    presentation.untitled = 1;
+    editor::SlideListPanel panel(presentation, nullptr);
+
+    editor::PresentNow(presentation, &panel, 0);
+
+    ::unsetenv("MARQUELLE_TRACE");
+    platform::installSessions(previous);
+    QVERIFY2(fixture.answers.messages.empty(), qPrintable(fixture.messageTitles()));
+    QCOMPARE(sessions.processIds.size(), std::size_t{1});
+    // The presenter waits for Space before its first slide: once it has read the show, it is
+    // ended here.
+    QTRY_VERIFY_WITH_TIMEOUT(!traceLines(trace).empty(), 30000);
+    ::kill(sessions.processIds[0], SIGTERM);
+    const auto events = test_support::parseTrace(traceLines(trace));
+    QCOMPARE(events.front().name, std::string("show_start"));
+    QCOMPARE(events.front().text("file"), std::string("temp.tmp"));
+    QCOMPARE(events.front().integer("slides"), std::int64_t{2});
+}
+
+QTEST_MAIN(PresentProgramTest)
+#include "PresentProgramTest.moc"

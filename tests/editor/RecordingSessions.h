@@ -1,0 +1,36 @@
+#pragma once
+
+#include "marquelle/platform/Sessions.h"
+
+#include <vector>
+
+namespace marquelle::test {
+
+// Records the sessions the editor starts, starting none (or failing them all).
+class RecordingSessions final : public platform::Sessions {
+  public:
+    std::vector<platform::SessionRequest> started;
+    bool fail = false;
+
+    platform::SessionResult startSession(const platform::SessionRequest& request) override {
+        started.push_back(request);
+        if (fail) {
+            return {false, "No such file or directory"};
+        }
+        return {true, {}, 0};
+    }
+};
+
+class ScopedSessions {
+  public:
+    explicit ScopedSessions(platform::Sessions& sessions)
+        : mPrevious(platform::installSessions(&sessions)) {}
+    ~ScopedSessions() { platform::installSessions(mPrevious); }
+    ScopedSessions(const ScopedSessions&) = delete;
+    ScopedSessions& operator=(const ScopedSessions&) = delete;
+
+  private:
+    platform::Sessions* mPrevious;
+};
+
+} // namespace marquelle::test

@@ -1,0 +1,191 @@
+#include "SlideListPanel.h"
+#include "EditorFixture.h"
+#include "SlideList.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace marquelle;
+using editor::SlideListPanel;
+
+namespace {
+
+QStringList entries(SlideListPanel& panel) {
+    auto* list = panel.findChild<QListWidget*>("slideList");
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+void select(SlideListPanel& panel, int row) {
+    panel.findChild<QListWidget*>("slideList")->setCurrentRow(row);
+}
+
+void press(SlideListPanel& panel, const char* button) {
+    panel.findChild<QPushButton*>(button)->click();
+}
+
+struct PanelOnShow {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    std::unique_ptr<SlideListPanel> panel;
+
+    explicit PanelOnShow(const QStringList& descriptions) {
+        for (const QString& description : descriptions) {
+            test::addDescribedSlide(presentation, description.toStdString());
+        }
+        panel = std::make_unique<SlideListPanel>(presentation, nullptr);
+    }
+};
+
+} // namespace
+
+class SlideListPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void listsSlidesNumberedInOrder();
+    void viewWithoutSelectionOpensTheDefaults();
+    void addAppendsASlideFromTheDefaults();
+    void removeAnsweredYesRenumbers();
+    void removeAnsweredNoKeepsEverything();
+    void removeWithoutSelectionAsksNothing();
+    void removeOfAJustAddedSlideAsksNothing();
+    void doubleClickAndEnterOpenTheEntry();
+    void panelHandleLivesAsLongAsThePanel();
+};
+
+void SlideListPanelTest::listsSlidesNumberedInOrder() {
+    const QString longest(80, 'd');
+    PanelOnShow show({"Sunrise", longest});
+
+    QCOMPARE(entries(*show.panel), (QStringList{"1  Sunrise", "2  " + longest}));
+    QVERIFY(show.presentation.panelWindow == static_cast<QWidget*>(show.panel.get()));
+    QCOMPARE(show.panel->selectedIndex(), -1);
+    QVERIFY(!show.panel->cyclePresentation());
+    // A window that is no panel is left alone.
+    editor::FillSlideList(show.presentation, nullptr);
+}
+
+void SlideListPanelTest::viewWithoutSelectionOpensTheDefaults() {
+    PanelOnShow show({});
+    show.presentation.currentSlide = 5;
+
+    press(*show.panel, "viewButton");
+
+    QVERIFY(entries(*show.panel).isEmpty());
+    QCOMPARE(show.presentation.currentSlide, 0);
+}
+
+void SlideListPanelTest::addAppendsASlideFromTheDefaults() {
+    PanelOnShow show({"one", "two"});
+    show.presentation.defaults.volume = 70;
+    show.presentation.defaults.advanceSec = 4;
+    show.presentation.defaults.imageFile = "/pics/template.bmp";
+    show.presentation.defaults.soundFile = "/tunes/template.wav";
+
+    press(*show.panel, "addButton");
+
+    QCOMPARE(show.presentation.slideCount, 3);
+    QCOMPARE(show.presentation.currentSlide, 3);
+    QCOMPARE(show.presentation.newSlidePending, 1);
+    const Slide* added = slideAt(show.presentation, 3);
+    QVERIFY(added != nullptr);
+    QCOMPARE(added->description.str(), std::string("New Slide #3"));
+    QCOMPARE(added->order, std::int16_t{3});
+    QVERIFY(added->imageFile.empty());
+    QVERIFY(added->soundFile.empty());
+    QCOMPARE(added->volume, 70);
+    QCOMPARE(added->advanceSec, 4);
+    QVERIFY(added->next == nullptr);
+    // The list shows it once the settings window keeps it.
+    QCOMPARE(entries(*show.panel).size(), 2);
+}
+
+void SlideListPanelTest::removeAnsweredYesRenumbers() {
+    PanelOnShow show({"one", "two", "three"});
+    show.fixture.answers.messageAnswers = {platform::MBID_YES};
+    select(*show.panel, 1);
+
+    press(*show.panel, "removeButton");
+
+    QCOMPARE(show.fixture.answers.messages.size(), std::size_t{1});
+    const platform::MessageBoxRequest& question = show.fixture.answers.messages[0];
+    QCOMPARE(question.title, std::string("Be Careful"));
+    QCOMPARE(question.text, std::string("Are sure you want to Remove the Slide:\ntwo"));
+    QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(question.icon, platform::MessageIcon::Warning);
+    QCOMPARE(entries(*show.panel), (QStringList{"1  one", "2  three"}));
+    QCOMPARE(show.presentation.slideCount, 2);
+    QCOMPARE(slideAt(show.presentation, 2)->description.str(), std::string("three"));
+    QCOMPARE(slideAt(show.presentation, 2)->order, std::int16_t{2});
+    QCOMPARE(show.presentation.currentSlide, 0);
+    // Nothing is selected any more, so View edits the defaults.
+    press(*show.panel, "viewButton");
+    QCOMPARE(show.presentation.currentSlide, 0);
+}
+
+void SlideListPanelTest::removeAnsweredNoKeepsEverything() {
+    PanelOnShow show({"one", "two", "three"});
+    show.fixture.answers.messageAnswers = {platform::MBID_NO};
+    select(*show.panel, 2);
+
+    press(*show.panel, "removeButton");
+
+    QCOMPARE(entries(*show.panel), (QStringList{"1  one", "2  two", "3  three"}));
+    QCOMPARE(show.presentation.slideCount, 3);
+    QCOMPARE(show.panel->selectedIndex(), 2);
+    QCOMPARE(show.panel->selectedSlide(), 3);
+}
+
+void SlideListPanelTest::removeWithoutSelectionAsksNothing() {
+    PanelOnShow show({"one"});
+
+    press(*show.panel, "removeButton");
+
+    QVERIFY(show.fixture.answers.messages.empty());
+    QCOMPARE(show.presentation.slideCount, 1);
+}
+
+void SlideListPanelTest::removeOfAJustAddedSlideAsksNothing() {
+    PanelOnShow show({"one"});
+    press(*show.panel, "addButton");
+
+    QCOMPARE(editor::RemoveSlide(show.presentation, 2), 0);
+
+    QVERIFY(show.fixture.answers.messages.empty());
+    QCOMPARE(show.presentation.slideCount, 1);
+    QCOMPARE(entries(*show.panel), QStringList{"1  one"});
+    QCOMPARE(editor::RemoveSlide(show.presentation, 7), 1);
+}
+
+void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {
+    PanelOnShow show({"one", "two", "three"});
+    show.panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(show.panel.get()));
+    auto* list = show.panel->findChild<QListWidget*>("slideList");
+
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(show.presentation.currentSlide, 2);
+
+    list->setFocus();
+    select(*show.panel, 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(show.presentation.currentSlide, 3);
+    QCOMPARE(show.panel->selectedSlide(), 3);
+}
+
+void SlideListPanelTest::panelHandleLivesAsLongAsThePanel() {
+    PanelOnShow show({"one"});
+    show.panel.reset();
+    QVERIFY(show.presentation.panelWindow == nullptr);
+}
+
+QTEST_MAIN(SlideListPanelTest)
+#include "SlideListPanelTest.moc"
