@@ -173,6 +173,10 @@ void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(show.presentation.currentSlide, 2);
+    // The settings window keeps the panel disabled until it is closed.
+    auto* settings = static_cast<QWidget*>(show.presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    QTest::mouseClick(settings->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
 
     list->setFocus();
     select(*show.panel, 2);
