@@ -8,10 +8,13 @@
 
 #include "NotebookTabBar.h"
 #include "SettingsNotebook.h"
+#include "SlideListPanel.h"
 
 #include "marquelle/document/DefaultsFile.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <fstream>
@@ -42,6 +45,15 @@ std::vector<int> orders(Presentation& presentation) {
         numbers.push_back(slide->order);
     }
     return numbers;
+}
+
+QStringList entries(QWidget& panel) {
+    auto* list = panel.findChild<QListWidget*>(QStringLiteral("slideList"));
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts << list->item(row)->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -186,6 +198,59 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(slideAt(presentation(), 2)->fitToScreen, 0);
         QCOMPARE(slideAt(presentation(), 2)->description, std::string_view("Slide 2"));
         QCOMPARE(presentation().modified, 0);
+    }
+
+    void addThenOkOrCancelOnThePanel() {
+        addSlides(presentation(), 2);
+        editor::SlideListPanel panel(presentation(), mFrame.get());
+        auto* add = panel.findChild<QPushButton*>(QStringLiteral("addButton"));
+
+        // OK keeps the new slide and lists it with the description typed.
+        click(add);
+        QVERIFY(!panel.isEnabled());
+        QCOMPARE(presentation().slideCount, 3);
+        typeInto(control<ImagePage>(presentation(), ImagePage::Id::Description),
+                 QStringLiteral("Finale"));
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QVERIFY(panel.isEnabled());
+        QCOMPARE(entries(panel), (QStringList{"1  Slide 1", "2  Slide 2", "3  Finale"}));
+        QCOMPARE(presentation().newSlidePending, 0);
+
+        // Cancel takes the new slide away again, without a question.
+        click(add);
+        QCOMPARE(presentation().slideCount, 4);
+        press<ImagePage>(presentation(), ImagePage::Id::Cancel);
+        QCOMPARE(presentation().slideCount, 3);
+        QCOMPARE(descriptions(presentation()),
+                 (std::vector<std::string>{"Slide 1", "Slide 2", "Finale"}));
+        QCOMPARE(entries(panel), (QStringList{"1  Slide 1", "2  Slide 2", "3  Finale"}));
+        QVERIFY(mDialogs.messages.empty());
+        QCOMPARE(presentation().newSlidePending, 0);
+        QCOMPARE(presentation().currentSlide, 0);
+        QVERIFY(panel.isEnabled());
+        QVERIFY(mFrame->isEnabled());
+    }
+
+    void findButtonsStoreTheFolderAtOnce() {
+        addSlides(presentation(), 1);
+        openSettings(presentation(), 1);
+        mDialogs.fileAnswers = {"/shows/pics/sunset.bmp", "/shows/sounds/surf.wav"};
+        click(control<ImagePage>(presentation(), ImagePage::Id::Find));
+        click(control<SoundPage>(presentation(), SoundPage::Id::WaveOrMidi));
+        click(control<SoundPage>(presentation(), SoundPage::Id::Find));
+        QCOMPARE(
+            qobject_cast<QLineEdit*>(control<ImagePage>(presentation(), ImagePage::Id::ImageFile))
+                ->text(),
+            QStringLiteral("/shows/pics/sunset.bmp"));
+        QCOMPARE(
+            qobject_cast<QLineEdit*>(control<SoundPage>(presentation(), SoundPage::Id::SoundFile))
+                ->text(),
+            QStringLiteral("/shows/sounds/surf.wav"));
+        press<ImagePage>(presentation(), ImagePage::Id::Cancel);
+        QCOMPARE(presentation().imageDir, std::string_view("/shows/pics/"));
+        QCOMPARE(presentation().soundDir, std::string_view("/shows/sounds/"));
+        QVERIFY(slideAt(presentation(), 1)->imageFile.empty());
+        QVERIFY(slideAt(presentation(), 1)->soundFile.empty());
     }
 
     void textFieldsAreCutAtWholeCharacters() {

@@ -7,10 +7,12 @@
 #include "TemporaryDirectory.h"
 #include "TraceReader.h"
 
-#include "marquelle/document/PresentationFile.h"
+#include "SavePresentation.h"
+#include "SlideListPanel.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -52,11 +54,10 @@ class ShowFromSettingsTest : public QObject {
         return control<Page>(*mPresentation, id);
     }
 
-    // Appends a slide from the defaults and opens the settings window on it.
+    // The panel's Add: a slide from the defaults, with the settings window open on it.
     void addSlide(const char* image) {
-        Slide& slide = appendSlide(*mPresentation);
-        slide.order = static_cast<std::int16_t>(mPresentation->slideCount);
-        openSettings(*mPresentation, mPresentation->slideCount);
+        auto* panel = static_cast<QWidget*>(mPresentation->panelWindow);
+        click(panel->findChild<QPushButton*>(QStringLiteral("addButton")));
         typeInto(at<ImagePage>(ImagePage::Id::ImageFile), demoFile(image));
         click(at<ImagePage>(ImagePage::Id::UseSound));
         for (int step = 0; step < 8; ++step) {
@@ -123,9 +124,11 @@ class ShowFromSettingsTest : public QObject {
         const platform::ScopedDialogs installed(dialogs);
         Presentation presentation;
         mPresentation = &presentation;
+        const editor::SlideListPanel panel(presentation, nullptr);
         makeShow();
+        QCOMPARE(presentation.slideCount, 4);
         presentation.fileName = "show.PRS";
-        QCOMPARE(writePresentation(presentation, dialogs), 0);
+        QCOMPARE(editor::savePresentation(presentation, nullptr), 0);
 
         QProcess present;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
