@@ -12,6 +12,9 @@ SettingsNotebook::SettingsNotebook(QWidget* parent)
 }
 
 void SettingsNotebook::addPage(QWidget* page, const QString& tabText, bool major) {
+    // Pages take the background of an entry field, as the notebook's page colour says.
+    page->setBackgroundRole(QPalette::Base);
+    page->setAutoFillBackground(true);
     const int index = addTab(page, tabText);
     mTabBar->setMajor(index, major);
 }
