@@ -72,7 +72,8 @@ int InsertSettingsPages(Presentation& presentation, int averageCharWidth, int ma
     auto* notebook = static_cast<SettingsNotebook*>(presentation.notebookWindow);
     for (std::size_t index = 0; index < pageTabs.size(); ++index) {
         auto* page = static_cast<QWidget*>(presentation.pageWindows[index]);
-        if (page != nullptr) {
+        // A page already in the notebook keeps its tab; only the tab sizes are set again.
+        if (page != nullptr && notebook->indexOf(page) < 0) {
             notebook->addPage(page, QString::fromLatin1(pageTabs[index].text),
                               pageTabs[index].major);
         }

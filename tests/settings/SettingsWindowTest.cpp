@@ -110,6 +110,13 @@ class SettingsWindowTest : public QObject {
             QCOMPARE(static_cast<void*>(notebook->widget(index)),
                      presentation().pageWindows[static_cast<std::size_t>(index)]);
         }
+        // Tabs are sized from the font: 5 + 6 and 11 + 6 characters wide, two lines high.
+        QCOMPARE(editor::InsertSettingsPages(presentation(), 8, 16), 1);
+        QCOMPARE(notebook->count(), 5);
+        QCOMPARE(notebook->notebookTabBar()->majorTabSize(), QSize(88, 32));
+        QCOMPARE(notebook->notebookTabBar()->minorTabSize(), QSize(136, 32));
+        QCOMPARE(notebook->notebookTabBar()->tabRect(1).size(), QSize(136, 32));
+
         // The window cannot be closed but by OK or Cancel.
         window->close();
         QVERIFY(window->isVisible());
