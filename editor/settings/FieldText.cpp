@@ -1,5 +1,7 @@
 #include "FieldText.h"
 
+#include <algorithm>
+
 namespace marquelle::editor {
 
 std::string fieldText(const QString& text, std::size_t capacity) {

@@ -69,7 +69,11 @@ int OpenSettingsWindow(Presentation& presentation) {
 }
 
 int InsertSettingsPages(Presentation& presentation, int averageCharWidth, int maxBaselineExtent) {
-    auto* notebook = static_cast<SettingsNotebook*>(presentation.notebookWindow);
+    auto* notebook =
+        qobject_cast<SettingsNotebook*>(static_cast<QWidget*>(presentation.notebookWindow));
+    if (notebook == nullptr) {
+        return 1;
+    }
     for (std::size_t index = 0; index < pageTabs.size(); ++index) {
         auto* page = static_cast<QWidget*>(presentation.pageWindows[index]);
         // A page already in the notebook keeps its tab; only the tab sizes are set again.
@@ -101,8 +105,8 @@ SettingsWindow::SettingsWindow(Presentation& presentation)
       mPresentation(presentation), mNotebook(new SettingsNotebook(this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Presentation Settings"));
-    presentation.settingsFrame = this;
-    presentation.notebookWindow = mNotebook;
+    presentation.settingsFrame = static_cast<QWidget*>(this);
+    presentation.notebookWindow = static_cast<QWidget*>(mNotebook);
     createPage(0, new ImagePage(mEdit, this));
     createPage(1, new NextImagePage(mEdit, this));
     createPage(2, new SoundPage(mEdit, this));
@@ -116,7 +120,7 @@ SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::createPage(int index, SettingsPage* page) {
     mPresentation.pageBeingCreated = static_cast<std::int16_t>(ImagePageId + index);
-    mPresentation.pageWindows[static_cast<std::size_t>(index)] = page;
+    mPresentation.pageWindows[static_cast<std::size_t>(index)] = static_cast<QWidget*>(page);
     initPage(page);
     connect(page, &SettingsPage::okPressed, this, &SettingsWindow::onOk);
     connect(page, &SettingsPage::cancelPressed, this, &SettingsWindow::onCancel);

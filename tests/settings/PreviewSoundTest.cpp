@@ -173,8 +173,7 @@ class PreviewSoundTest : public QObject {
         useDevices(std::move(script));
         openSettings(presentation(), 1);
         const StopBoxPresser presser(*mDevices);
-        Slide& working =
-            static_cast<editor::SettingsWindow*>(presentation().settingsFrame)->edit().working;
+        Slide& working = settingsWindow(presentation())->edit().working;
         QCOMPARE(editor::PreviewSound(presentation(), working), 1);
         QVERIFY(!presser.shown);
         QCOMPARE(mDialogs.messages.size(), std::size_t{1});

@@ -28,10 +28,15 @@ inline void addSlides(Presentation& presentation, int count) {
     }
 }
 
+// The open settings window, or null.
+inline editor::SettingsWindow* settingsWindow(Presentation& presentation) {
+    return qobject_cast<editor::SettingsWindow*>(static_cast<QWidget*>(presentation.settingsFrame));
+}
+
 inline editor::SettingsWindow* openSettings(Presentation& presentation, std::int32_t slide) {
     presentation.currentSlide = slide;
     editor::OpenSettingsWindow(presentation);
-    return static_cast<editor::SettingsWindow*>(presentation.settingsFrame);
+    return settingsWindow(presentation);
 }
 
 template <typename Page> Page* page(Presentation& presentation) {

@@ -38,9 +38,7 @@ class SettingsPagesTest : public QObject {
 
     Presentation& presentation() { return *mPresentation; }
     Slide& slide(std::int32_t position) { return *slideAt(presentation(), position); }
-    Slide& working() {
-        return static_cast<editor::SettingsWindow*>(presentation().settingsFrame)->edit().working;
-    }
+    Slide& working() { return settingsWindow(presentation())->edit().working; }
     template <typename Page> QSpinBox* spinBox(typename Page::Id id) {
         return qobject_cast<QSpinBox*>(control<Page>(presentation(), id));
     }

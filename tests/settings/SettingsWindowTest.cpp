@@ -100,15 +100,15 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(presentation().pageBeingCreated, 0);
 
         editor::SettingsNotebook* notebook = window->notebook();
-        QCOMPARE(static_cast<void*>(notebook), presentation().notebookWindow);
+        QCOMPARE(static_cast<QWidget*>(presentation().notebookWindow), notebook);
         const QStringList tabs{"Image", "Next Image", "Sound", "Sound Entry", "Sound Exit"};
         const bool major[] = {true, false, true, false, false};
         QCOMPARE(notebook->count(), 5);
         for (int index = 0; index < 5; ++index) {
             QCOMPARE(notebook->tabText(index), tabs[index]);
             QCOMPARE(notebook->notebookTabBar()->isMajor(index), major[index]);
-            QCOMPARE(static_cast<void*>(notebook->widget(index)),
-                     presentation().pageWindows[static_cast<std::size_t>(index)]);
+            QCOMPARE(static_cast<QWidget*>(presentation().pageWindows[std::size_t(index)]),
+                     notebook->widget(index));
         }
         // Tabs are sized from the font: 5 + 6 and 11 + 6 characters wide, two lines high.
         QCOMPARE(editor::InsertSettingsPages(presentation(), 8, 16), 1);
