@@ -133,6 +133,10 @@ class ShowFromSettingsTest : public QObject {
         QProcess present;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MARQUELLE_CDROM"), demoFile("demo.cue"));
+        // The disk audio driver at its own pace, as a sound card plays, into this test's folder.
+        environment.remove(QStringLiteral("SDL_DISKAUDIODELAY"));
+        environment.insert(QStringLiteral("SDL_DISKAUDIOFILE"),
+                           QString::fromStdString((folder.path() / "output.raw").string()));
         present.setProcessEnvironment(environment);
         present.setWorkingDirectory(QString::fromStdString(folder.path().string()));
         present.start(QStringLiteral(PRESENT_PROGRAM),
@@ -140,7 +144,7 @@ class ShowFromSettingsTest : public QObject {
                        QStringLiteral("--press-after"), QStringLiteral("300"),
                        QStringLiteral("show.PRS")});
         QVERIFY(present.waitForFinished(90000));
-        QCOMPARE(present.exitCode(), 0);
+        QVERIFY2(present.exitCode() == 0, present.readAllStandardError().constData());
         const std::vector<TraceEvent> events =
             test_support::readTraceFile(folder.path() / "show.trace");
 
