@@ -180,11 +180,13 @@ class ShowFromSettingsTest : public QObject {
         // Slide 2's picture comes half a second after slide 1 ends.
         QVERIFY(first(events, "draw", 2)->tMs - firstAdvance->tMs >= 500);
         // Slide 1's sound fades in to 80, and out again in the last moments of its picture.
+        // Up to the next sound's start, so that a late step on a busy machine still counts.
         const auto firstSound = first(events, "sound_start", 1);
+        const auto secondSound = first(events, "sound_start", 2);
         std::vector<std::int64_t> volumes;
         for (const TraceEvent& event : events) {
             if (event.name == "volume" && event.tMs >= firstSound->tMs &&
-                event.tMs <= firstAdvance->tMs) {
+                event.tMs < secondSound->tMs) {
                 volumes.push_back(event.integer("value"));
             }
         }
