@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +36,7 @@ class QtDialogsTest : public QObject {
     void splitsTheFullFileField();
     void cancelledFileDialogLeavesTheField();
     void typedNameComesBackAsAFullPath();
+    void patternMatchesRegardlessOfCase();
     void messageBoxAnswersWithTheButtonsNumber();
 };
 
@@ -88,6 +90,25 @@ void QtDialogsTest::typedNameComesBackAsAFullPath() {
     const platform::FileDialogResult result = dialogs.fileDialog(request);
 
     QCOMPARE(result.fullFile, (fixture.folder / "trip").string());
+}
+
+void QtDialogsTest::patternMatchesRegardlessOfCase() {
+    test::EditorFixture fixture;
+    std::ofstream(fixture.folder / "show.prs") << "0\n";
+    std::ofstream(fixture.folder / "notes.txt") << "\n";
+    platform::QtDialogs dialogs;
+    QStringList listed;
+    whenShown([&listed](QWidget& dialog) {
+        auto* list = dialog.findChild<QListView*>("listView");
+        QVERIFY(list != nullptr);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        listed << list->model()->index(0, 0, list->rootIndex()).data().toString();
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+
+    dialogs.fileDialog({"Chose a Presentation File", "*.PRS"});
+
+    QCOMPARE(listed, QStringList{"show.prs"});
 }
 
 void QtDialogsTest::messageBoxAnswersWithTheButtonsNumber() {
