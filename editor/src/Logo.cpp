@@ -48,6 +48,7 @@ QPixmap makeLogo() {
     painter.drawText(QRectF(0, 108, 299, 20), Qt::AlignHCenter, "MultiMedia Presentation Tool");
     painter.drawText(QRectF(0, 138, 299, 20), Qt::AlignHCenter, "Version 1.2");
     painter.setPen(QPen(QColor(0xf4, 0xc4, 0x30), 2));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(1, 1, 297, 168));
     return logo;
 }

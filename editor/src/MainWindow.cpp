@@ -100,8 +100,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// While the settings window edits a slide it disables this window; a close request from the
+// desktop must not pull the presentation from under it.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (mCommands.onCloseRequest()) {
+    if (isEnabled() && mCommands.onCloseRequest()) {
         event->accept();
     } else {
         event->ignore();

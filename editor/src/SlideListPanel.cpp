@@ -64,7 +64,9 @@ void SlideListPanel::onListEnter() {
     OpenSettingsWindow(mPresentation);
 }
 
+// The box's click reports like a selection, so it also takes the list's selection as it is.
 void SlideListPanel::onCycleChanged(bool checked) {
+    mSelectedSlide = selectedIndex() + 1;
     mCyclePresentation = checked;
 }
 

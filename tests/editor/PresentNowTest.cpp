@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include <fstream>
+
 using namespace marquelle;
 
 namespace {
@@ -47,6 +49,7 @@ class PresentNowTest : public QObject {
     void nothingWhenTheScratchFileCannotBeWritten();
     void aPresenterThatCannotStartIsReported();
     void helpOpensTheHelpDocument();
+    void programFoundBesideTheEditorFirst();
 };
 
 void PresentNowTest::arguments_data() {
@@ -136,6 +139,20 @@ void PresentNowTest::helpOpensTheHelpDocument() {
     const std::filesystem::path document = presenting.sessions.started[0].arguments.at(0);
     QCOMPARE(document.filename().string(), std::string("marquelle-help.html"));
     QVERIFY(std::filesystem::is_regular_file(document));
+}
+
+void PresentNowTest::programFoundBesideTheEditorFirst() {
+    test::EditorFixture fixture;
+    const std::filesystem::path beside = fixture.folder / "present";
+    std::ofstream(beside) << "#!/bin/sh\n";
+    const std::string folder = fixture.folder.path().string();
+
+    QCOMPARE(platform::locateProgram("present", folder), std::string("present"));
+    std::filesystem::permissions(beside, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    QCOMPARE(platform::locateProgram("present", folder), beside.string());
+    QCOMPARE(platform::locateProgram("xdg-open", folder), std::string("xdg-open"));
+    QCOMPARE(platform::locateProgram("/opt/bin/present", folder), std::string("/opt/bin/present"));
 }
 
 QTEST_MAIN(PresentNowTest)

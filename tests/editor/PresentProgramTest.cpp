@@ -30,6 +30,16 @@ class KeptSessions final : public platform::Sessions {
     }
 };
 
+// Ends the presenters a test started, however the test ends: they wait for Space forever.
+struct EndsPresenters {
+    const std::vector<int>& processIds;
+    ~EndsPresenters() {
+        for (const int processId : processIds) {
+            ::kill(processId, SIGTERM);
+        }
+    }
+};
+
 std::vector<std::string> traceLines(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -51,6 +61,7 @@ class PresentProgramTest : public QObject {
 void PresentProgramTest::presentStartsThePresenterOnTheShow() {
     test::EditorFixture fixture;
     KeptSessions sessions;
+    const EndsPresenters ending{sessions.processIds};
     platform::Sessions* previous = platform::installSessions(&sessions);
     const std::filesystem::path trace = fixture.folder / "trace.jsonl";
     ::setenv("MARQUELLE_TRACE", trace.c_str(), 1);
@@ -66,10 +77,8 @@ void PresentProgramTest::presentStartsThePresenterOnTheShow() {
     platform::installSessions(previous);
     QVERIFY2(fixture.answers.messages.empty(), qPrintable(fixture.messageTitles()));
     QCOMPARE(sessions.processIds.size(), std::size_t{1});
-    // The presenter waits for Space before its first slide: once it has read the show, it is
-    // ended here.
+    // The presenter waits for Space before its first slide; having read the show is enough.
     QTRY_VERIFY_WITH_TIMEOUT(!traceLines(trace).empty(), 30000);
-    ::kill(sessions.processIds[0], SIGTERM);
     const auto events = test_support::parseTrace(traceLines(trace));
     QCOMPARE(events.front().name, std::string("show_start"));
     QCOMPARE(events.front().text("file"), std::string("temp.tmp"));
