@@ -11,6 +11,7 @@
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
 #include "SoundPage.h"
+#include "marquelle/platform/TemplateScale.h"
 
 #include "marquelle/document/DefaultsFile.h"
 #include "marquelle/platform/Dialogs.h"
@@ -119,6 +120,7 @@ SettingsWindow::SettingsWindow(Presentation& presentation)
 SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::createPage(int index, SettingsPage* page) {
+    platform::scaleTemplate(*page, platform::templateScaleForPrimaryScreen());
     mPresentation.pageBeingCreated = static_cast<std::int16_t>(ImagePageId + index);
     mPresentation.pageWindows[static_cast<std::size_t>(index)] = static_cast<QWidget*>(page);
     initPage(page);

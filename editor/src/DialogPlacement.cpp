@@ -1,11 +1,13 @@
 #include "DialogPlacement.h"
 
 #include "marquelle/platform/DialogUnits.h"
+#include "marquelle/platform/TemplateScale.h"
 
 namespace marquelle::editor {
 
 void placeOverOwner(QWidget& box, const QWidget* owner, int xDialogUnits, int yDialogUnits) {
     box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    platform::scaleTemplate(box, platform::templateScaleForPrimaryScreen());
     box.setStyleSheet(
         QStringLiteral("QDialog#%1 { border: 3px outset palette(mid); }").arg(box.objectName()));
     if (owner == nullptr) {

@@ -9,6 +9,7 @@
 #include "marquelle/document/DefaultsFile.h"
 #include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/Dialogs.h"
+#include "marquelle/platform/TemplateScale.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -72,6 +73,7 @@ WindowHandle MainWindow::dialogOwner() {
 
 WindowHandle MainWindow::createPanel(Presentation& presentation) {
     auto* panel = new SlideListPanel(presentation, mUi->clientArea);
+    platform::scaleTemplate(*panel, platform::templateScaleForPrimaryScreen());
     keepPanelOnClientBottom();
     panel->show();
     panel->setFocus();

@@ -5,10 +5,13 @@
 #include "WindowPlacement.h"
 #include "marquelle/platform/DialogUnits.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
+#include "marquelle/platform/TemplateScale.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -50,6 +53,7 @@ class MainWindowTest : public QObject {
     void panelTemplateInPixels_data();
     void panelTemplateInPixels();
     void panelCoversTheClientAreaBottomLeft();
+    void templatesGrowOnTheLargeScreens();
     void newGivesAFreshPanelWithCyclingOff();
     void aboutSoundPlaysWhileTheBoxIsOpen();
     void logoWaitsForTheStartUpSound();
@@ -127,6 +131,31 @@ void MainWindowTest::panelCoversTheClientAreaBottomLeft() {
         QVERIFY(panel->isVisible());
         QVERIFY(presentation.frameWindow == static_cast<QWidget*>(&window));
     }
+}
+
+// On the screens where the main window grows, its templates grow with it, positions and sizes
+// alike; a widget under a layout is left to its layout.
+void MainWindowTest::templatesGrowOnTheLargeScreens() {
+    QCOMPARE(platform::templateScaleForScreen(800), platform::TemplateScale{});
+    QCOMPARE(platform::templateScaleForScreen(1600), platform::TemplateScale{});
+    QCOMPARE(platform::templateScaleForScreen(1280), platform::templateScaleForScreen(1024));
+
+    QWidget root;
+    root.setFixedSize(420, 292);
+    auto* button = new QPushButton(QStringLiteral("Add"), &root);
+    button->setGeometry(342, 60, 60, 28);
+    auto* group = new QWidget(&root);
+    group->setGeometry(10, 20, 100, 50);
+    auto* label = new QLabel(QStringLiteral("laid out"), group);
+    (new QVBoxLayout(group))->addWidget(label);
+    root.show();
+
+    platform::scaleTemplate(root, platform::templateScaleForScreen(1024));
+
+    QCOMPARE(root.size(), QSize(557, 358));
+    QCOMPARE(button->geometry(), QRect(453, 73, 79, 34));
+    QCOMPARE(group->geometry(), QRect(13, 24, 132, 61));
+    QVERIFY(group->rect().contains(label->geometry()));
 }
 
 void MainWindowTest::newGivesAFreshPanelWithCyclingOff() {
