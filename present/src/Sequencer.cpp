@@ -223,7 +223,7 @@ class Sequencer {
             postArming(advanceKeyboard, slide.advanceKey == 0 ? 0 : 1);
             setAdvanceFlags(slot, 0);
             break;
-        default:
+        case Mouse:
             // Any button choice but the left one counts as the right button, as any key but
             // Space counts as Enter.
             postArming(advanceMouse, slide.advanceButton == 0 ? 0 : 1);
