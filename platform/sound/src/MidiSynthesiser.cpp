@@ -1,12 +1,12 @@
 #include "MidiSynthesiser.h"
 
-#include <chrono>
+#include <future>
 
 namespace marquelle::platform {
 
 namespace {
 
-// FluidSynth's own default (0.2) is meant for a mix of many synthesisers; ours plays alone.
+// FluidSynth's default of 0.2 makes a piece much quieter than the wave sounds beside it.
 constexpr double synthesiserGain = 1.0;
 
 } // namespace
@@ -38,8 +38,10 @@ MidiSynthesiser::~MidiSynthesiser() {
     delete_fluid_settings(settings_);
 }
 
-bool MidiSynthesiser::waitForSoundFont() {
-    return soundFontLoaded_.get();
+// Each waiter waits through a copy of its own, as several threads may ask at once.
+bool MidiSynthesiser::waitForSoundFont() const {
+    const std::shared_future<bool> loaded = soundFontLoaded_;
+    return loaded.get();
 }
 
 std::uint64_t MidiSynthesiser::play(const std::vector<std::uint8_t>& midiFile) {

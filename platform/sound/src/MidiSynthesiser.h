@@ -37,7 +37,7 @@ class MidiSynthesiser final : public StreamSource {
     void mixInto(std::int16_t* samples, int sampleCount) override;
 
   private:
-    bool waitForSoundFont();
+    [[nodiscard]] bool waitForSoundFont() const;
     void deletePlayer();
 
     fluid_settings_t* settings_ = nullptr;
