@@ -38,10 +38,11 @@ std::optional<fs::path> runningProgramDirectory() {
 } // namespace
 
 std::optional<fs::path> dataDirectoryBeside(const fs::path& programDirectory) {
-    // The build's own data folder first: a build tree never has the installed layout.
+    // The installed layout first: its folder is our own by name, while a "data" folder beside
+    // an installed bin/ may belong to anything. A build tree never has the installed layout.
     const std::array<fs::path, 2> candidates{
-        programDirectory / ".." / "data",
         programDirectory / MARQUELLE_DATA_FROM_PROGRAM_DIR,
+        programDirectory / ".." / "data",
     };
     for (const fs::path& candidate : candidates) {
         if (isDirectory(candidate)) {

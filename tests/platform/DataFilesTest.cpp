@@ -136,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                                {"home/u/.local/bin", "home/u/.local/share/marquelle"},
                                "home/u/.local/bin",
                                "home/u/.local/share/marquelle"},
-                    LayoutCase{"neither", {"usr/bin", "usr/share/other"}, "usr/bin", std::nullopt}),
+                    LayoutCase{"installedBesideAnUnrelatedDataFolder",
+                   {"usr/bin", "usr/data", "usr/share/marquelle"},
+                   "usr/bin",
+                   "usr/share/marquelle"},
+        LayoutCase{"neither", {"usr/bin", "usr/share/other"}, "usr/bin", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

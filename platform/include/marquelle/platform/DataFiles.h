@@ -6,10 +6,9 @@
 
 namespace marquelle::platform {
 
-// The data folder that belongs to a program in `programDirectory`: "../data" beside a build's
-// program folder, or the data folder of the install beside an installed "bin/"
-// ("../share/marquelle" for the usual layout), whatever the install prefix. Empty when neither
-// exists.
+// The data folder that belongs to a program in `programDirectory`: the data folder of the
+// install beside an installed "bin/" ("../share/marquelle" for the usual layout), whatever the
+// install prefix, else "../data" beside a build's program folder. Empty when neither exists.
 std::optional<std::filesystem::path>
 dataDirectoryBeside(const std::filesystem::path& programDirectory);
 
