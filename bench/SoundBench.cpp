@@ -1,5 +1,6 @@
 // What the sound costs at a slide change: loading and cueing a 10-second wave file, a MIDI
-// file, and seeking the compact disc (a BIN/CUE image), each timed 20 times; read the median.
+// file (also with the start of playing, where the synthesiser takes the piece), and seeking the
+// compact disc (a BIN/CUE image), each timed 20 times; read the median.
 // Sound goes to SDL's dummy driver unless SDL_AUDIODRIVER names another.
 
 #include "marquelle/platform/SdlSound.h"
@@ -67,44 +68,75 @@ class BenchmarkSounds {
     }
 };
 
+// One sound back end for every repetition, open as a show keeps it: what a slide change costs
+// must not include opening the output (and loading the soundfont) each time.
 struct OpenSound {
-    explicit OpenSound(benchmark::State& state) {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::setenv("MARQUELLE_CDROM", BenchmarkSounds::instance().disc.c_str(), 1);
-        backend = makeSdlSoundBackend(*clock, nullptr);
-        if (backend.devices->openType(DeviceType::WaveAudio, fileDevice) != MediaOk) {
+    static OpenSound& shared() {
+        static OpenSound sound;
+        return sound;
+    }
+
+    [[nodiscard]] bool usable(benchmark::State& state) const {
+        if (fileDevice == 0) {
             state.SkipWithError("no audio output");
         }
+        return fileDevice != 0;
     }
 
     std::unique_ptr<Clock> clock = makeRealClock();
     SoundBackend backend;
     DeviceId fileDevice = 0;
+
+  private:
+    OpenSound() {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("MARQUELLE_CDROM", BenchmarkSounds::instance().disc.c_str(), 1);
+        backend = makeSdlSoundBackend(*clock, nullptr);
+        if (backend.devices->openType(DeviceType::WaveAudio, fileDevice) != MediaOk) {
+            fileDevice = 0;
+        }
+    }
 };
 
-void loadAndCue(benchmark::State& state, const std::string& file) {
-    OpenSound sound(state);
+void loadAndCue(benchmark::State& state, const std::string& file, bool alsoPlay) {
+    OpenSound& sound = OpenSound::shared();
+    if (!sound.usable(state)) {
+        return;
+    }
     for (auto _ : state) {
         if (sound.backend.devices->load(sound.fileDevice, file, true) != MediaOk ||
             sound.backend.devices->cue(sound.fileDevice) != MediaOk) {
             state.SkipWithError("cannot load");
             break;
         }
+        if (alsoPlay) {
+            sound.backend.devices->play(sound.fileDevice, false);
+            state.PauseTiming();
+            sound.backend.devices->stop(sound.fileDevice, true);
+            state.ResumeTiming();
+        }
     }
 }
 
 void BM_WaveLoadAndCue(benchmark::State& state) {
-    loadAndCue(state, BenchmarkSounds::instance().wave);
+    loadAndCue(state, BenchmarkSounds::instance().wave, false);
 }
 
 void BM_MidiLoadAndCue(benchmark::State& state) {
-    loadAndCue(state, BenchmarkSounds::instance().midi);
+    loadAndCue(state, BenchmarkSounds::instance().midi, false);
+}
+
+void BM_MidiLoadCueAndPlay(benchmark::State& state) {
+    loadAndCue(state, BenchmarkSounds::instance().midi, true);
 }
 
 // The compact disc's part of a slide change: the track's start, then the seek into it, and
 // with `alsoPlay` the start of playing (reading the first sectors and starting the reader).
 void compactDiscChange(benchmark::State& state, bool alsoPlay) {
-    OpenSound sound(state);
+    OpenSound& sound = OpenSound::shared();
+    if (!sound.usable(state)) {
+        return;
+    }
     DeviceId cd = 0;
     if (sound.backend.devices->openType(DeviceType::CompactDiscAudio, cd) != MediaOk) {
         state.SkipWithError("no disc image");
@@ -123,6 +155,7 @@ void compactDiscChange(benchmark::State& state, bool alsoPlay) {
         }
         offsetMmtime = (offsetMmtime + 3000) % 27000;
     }
+    sound.backend.devices->close(cd);
 }
 
 void BM_CompactDiscSeek(benchmark::State& state) {
@@ -140,6 +173,7 @@ void asSlideChanges(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_WaveLoadAndCue)->Apply(asSlideChanges);
 BENCHMARK(BM_MidiLoadAndCue)->Apply(asSlideChanges);
+BENCHMARK(BM_MidiLoadCueAndPlay)->Apply(asSlideChanges);
 BENCHMARK(BM_CompactDiscSeek)->Apply(asSlideChanges);
 BENCHMARK(BM_CompactDiscSeekAndPlay)->Apply(asSlideChanges);
 

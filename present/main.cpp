@@ -82,13 +82,16 @@ class TraceOutput {
     std::ostream* stream_ = nullptr;
 };
 
-int exitCodeOf(present::ShowEnd end) {
+int exitCodeOf(present::ShowEnd end, const std::string& file) {
     switch (end) {
     case present::ShowEnd::Finished:
     case present::ShowEnd::WindowClosed:
         return exitFinished;
     case present::ShowEnd::NoWindow:
         std::cerr << "present: cannot create the presentation window\n";
+        return exitFailed;
+    case present::ShowEnd::Unreadable:
+        std::cerr << "present: cannot read the presentation " << file << "\n";
         return exitFailed;
     case present::ShowEnd::Deadlocked:
         std::cerr << "present: the show is stuck: every thread waits for something that never "
@@ -109,7 +112,7 @@ int dryRun(present::CommandLine& commandLine, TraceOutput& output) {
     const present::ShowServices services{*clock, trace, *window, devices, tones};
     const present::ShowEnd end = present::runShow(commandLine.show, services);
     output.flush();
-    return exitCodeOf(end);
+    return exitCodeOf(end, commandLine.show.file);
 }
 
 // Sound through the real back end when it is built in; otherwise the show runs silent.
@@ -121,6 +124,9 @@ struct SoundOutput {
 SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
 #ifdef MARQUELLE_HAVE_SDL_SOUND
     platform::SoundBackend backend = platform::makeSdlSoundBackend(clock, &trace);
+    if (!backend.audible) {
+        std::cerr << "present: no audio output: the show plays silently\n";
+    }
     return {std::move(backend.devices), std::move(backend.tones)};
 #else
     platform::MediaScript script;
@@ -144,7 +150,7 @@ int realShow(present::CommandLine& commandLine, TraceOutput& output) {
     const present::ShowServices services{*clock, trace, *window, *sound.devices, *sound.tones};
     const present::ShowEnd end = present::runShow(commandLine.show, services);
     output.flush();
-    return exitCodeOf(end);
+    return exitCodeOf(end, commandLine.show.file);
 #else
     (void)commandLine;
     (void)output;

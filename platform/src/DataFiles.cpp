@@ -2,6 +2,7 @@
 
 #include "marquelle/document/FileNames.h"
 
+#include <array>
 #include <cstdlib>
 #include <system_error>
 
@@ -9,28 +10,62 @@ namespace marquelle::platform {
 
 namespace {
 
-std::optional<std::filesystem::path> findInDirectory(const std::filesystem::path& directory,
-                                                     std::string_view name) {
+namespace fs = std::filesystem;
+
+bool isDirectory(const fs::path& directory) {
     std::error_code error;
-    if (directory.empty() || !std::filesystem::is_directory(directory, error)) {
+    return !directory.empty() && fs::is_directory(directory, error);
+}
+
+std::optional<fs::path> findInDirectory(const fs::path& directory, std::string_view name) {
+    if (!isDirectory(directory)) {
         return std::nullopt;
     }
     return findFileIgnoringCase(directory, name);
 }
 
+// The folder of the running executable, whatever the current folder and however the program
+// was started (a relative path, a symbolic link, PATH).
+std::optional<fs::path> runningProgramDirectory() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error || program.empty()) {
+        return std::nullopt;
+    }
+    return program.parent_path();
+}
+
 } // namespace
 
-std::filesystem::path dataDirectory() {
+std::optional<fs::path> dataDirectoryBeside(const fs::path& programDirectory) {
+    // The installed layout first: its folder is our own by name, while a "data" folder beside
+    // an installed bin/ may belong to anything. A build tree never has the installed layout.
+    const std::array<fs::path, 2> candidates{
+        programDirectory / MARQUELLE_DATA_FROM_PROGRAM_DIR,
+        programDirectory / ".." / "data",
+    };
+    for (const fs::path& candidate : candidates) {
+        if (isDirectory(candidate)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return std::nullopt;
+}
+
+fs::path dataDirectory() {
     const char* fromEnvironment = std::getenv("MARQUELLE_DATA_DIR");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
         return fromEnvironment;
     }
-    return MARQUELLE_DATA_DIR;
+    if (const auto programDirectory = runningProgramDirectory()) {
+        return dataDirectoryBeside(*programDirectory).value_or(fs::path());
+    }
+    return {};
 }
 
-std::optional<std::filesystem::path> findDataFile(std::string_view name) {
+std::optional<fs::path> findDataFile(std::string_view name) {
     std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
+    const fs::path current = fs::current_path(error);
     if (!error) {
         if (auto found = findInDirectory(current, name)) {
             return found;

@@ -24,8 +24,8 @@ void arm(PresenterState& state, ArmedInput input) {
     state.armedRightButton = input == ArmedInput::RightButton ? 1 : 0;
 }
 
-// A mouse choice other than left (0) or right (1) arms nothing, like the class "none": no stale
-// input of an earlier slide may advance this one.
+// A mouse choice other than left (0) counts as the right button, as a key choice other than
+// Space (0) counts as Enter: every arming of a class arms an input that can be pressed.
 void applyArming(PresenterState& state, const Message& message) {
     const std::uint16_t choice = platform::lowWord(message.mp2);
     switch (platform::lowWord(message.mp1)) {
@@ -33,9 +33,7 @@ void applyArming(PresenterState& state, const Message& message) {
         arm(state, choice == 0 ? ArmedInput::Space : ArmedInput::Enter);
         break;
     case advanceMouse:
-        arm(state, choice == 0   ? ArmedInput::LeftButton
-                   : choice == 1 ? ArmedInput::RightButton
-                                 : ArmedInput::Nothing);
+        arm(state, choice == 0 ? ArmedInput::LeftButton : ArmedInput::RightButton);
         break;
     case advanceNone:
         arm(state, ArmedInput::Nothing);

@@ -45,7 +45,8 @@ class Sequencer {
   private:
     void readShow() {
         WindowMessageSink messages(window_);
-        readPresentation(state_.presentation, messages, ReadWidths::Presenter);
+        const int result = readPresentation(state_.presentation, messages, ReadWidths::Presenter);
+        state_.presentationUnreadable.store(result != 0);
         trace_.record("show_start", {{"file", state_.presentation.fileName.str()},
                                      {"slides", state_.presentation.slideCount},
                                      {"start", state_.startSlide.load()},
@@ -212,21 +213,21 @@ class Sequencer {
 
     void armAdvance(SlideSlot& slot) {
         const Slide& slide = *slot.image.slide;
-        switch (slide.advanceMethod) {
+        switch (advanceMethodOf(slide)) {
         case TimeSet:
         case EndOfSound:
             postArming(advanceNone, 0);
             setAdvanceFlags(slot, 1);
             break;
         case Keyboard:
-            postArming(advanceKeyboard, static_cast<std::uint32_t>(std::int32_t{slide.advanceKey}));
+            postArming(advanceKeyboard, slide.advanceKey == 0 ? 0 : 1);
             setAdvanceFlags(slot, 0);
             break;
         case Mouse:
-            postArming(advanceMouse, static_cast<std::uint32_t>(slide.advanceButton));
+            // Any button choice but the left one counts as the right button, as any key but
+            // Space counts as Enter.
+            postArming(advanceMouse, slide.advanceButton == 0 ? 0 : 1);
             setAdvanceFlags(slot, 0);
-            break;
-        default:
             break;
         }
     }
@@ -243,8 +244,10 @@ class Sequencer {
 
     void showSlide(std::size_t slotIndex, const Slide& slide) {
         PresenterState& state = state_;
-        // A sound thread that outlived its slide may still post PRES4; this slide must not see it.
+        // A sound thread that outlived its slide may still post PRES4, and a slide without sound
+        // leaves its PRES6 posted; this slide's threads must see neither.
         state.pres(4).reset();
+        state.pres(6).reset();
         state.threads.start("ImageShowThread", [&state, slotIndex] {
             ImageShowThread(state, state.slots[slotIndex].image);
         });
@@ -264,6 +267,7 @@ class Sequencer {
             // A retired sound thread leaves its flag as it was; nothing plays now.
             state_.fileSoundActive.store(0);
             state_.cdSoundActive.store(0);
+            state_.discMayPlay.store(0);
         }
         PresenterState& state = state_;
         state.threads.start(
@@ -318,6 +322,7 @@ class Sequencer {
         retireSoundThreads(0);
         state_.fileSoundActive.store(0);
         state_.cdSoundActive.store(0);
+        state_.discMayPlay.store(0);
         const DeviceId fileDevice = state_.fileDevice.exchange(0);
         const DeviceId cdDevice = state_.cdDevice.exchange(0);
         devices_.setMasterVolume(fileDevice, state_.savedMasterVolume);

@@ -41,7 +41,10 @@ ShowEnd runShow(const ShowOptions& options, const ShowServices& services) {
     if (services.clock.deadlocked()) {
         return ShowEnd::Deadlocked;
     }
-    return closed ? ShowEnd::WindowClosed : ShowEnd::Finished;
+    if (closed) {
+        return ShowEnd::WindowClosed;
+    }
+    return state.presentationUnreadable.load() ? ShowEnd::Unreadable : ShowEnd::Finished;
 }
 
 } // namespace marquelle::present

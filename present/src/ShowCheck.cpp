@@ -122,10 +122,12 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
     }
     // The show opens its wave device on this file; without it no wave or MIDI sound plays.
     if (playsFiles && !platform::findDataFile(waveDeviceFile)) {
-        report.problems.push_back(std::string("sound device: ") + inQuotes(waveDeviceFile) +
-                                  " is in neither the current directory nor " +
-                                  platform::dataDirectory().string() +
-                                  ": no wave or MIDI sound can play");
+        const std::filesystem::path dataDirectory = platform::dataDirectory();
+        report.problems.push_back(
+            std::string("sound device: ") + inQuotes(waveDeviceFile) +
+            " is in neither the current directory nor " +
+            (dataDirectory.empty() ? "the program's data folder" : dataDirectory.string()) +
+            ": no wave or MIDI sound can play");
     }
     return report;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -33,7 +34,7 @@ bool playsForImageTime(const Slide& slide) {
 }
 
 std::uint32_t imageTimeMmtime(const SoundJob& job) {
-    return static_cast<std::uint32_t>(job.imageTimeMs) * mmtimePerMillisecond;
+    return static_cast<std::uint32_t>(std::max(job.imageTimeMs, 0)) * mmtimePerMillisecond;
 }
 
 // What a sound that cannot play leaves the display thread: the slide's own time.
@@ -57,9 +58,9 @@ struct PlayPlan {
 PlayPlan planPlay(Slide& slide, std::uint32_t soundTimeMmtime) {
     const std::int64_t playMs = soundTimeMmtime / mmtimePerMillisecond;
     const std::int32_t fadeInMs =
-        slide.fadeIn != 0 ? durationMs(slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths) : 0;
+        slide.fadeIn != 0 ? slideTimeMs(slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths) : 0;
     const std::int32_t fadeOutMs =
-        slide.fadeOut != 0 ? durationMs(slide.fadeOutMin, slide.fadeOutSec, slide.fadeOutTenths)
+        slide.fadeOut != 0 ? slideTimeMs(slide.fadeOutMin, slide.fadeOutSec, slide.fadeOutTenths)
                            : 0;
     PlayPlan plan;
     // Fades longer than the sound leave no middle; they still run their full course.
@@ -215,22 +216,28 @@ std::uint32_t littleEndian32(const platform::DiscIdentifier& identifier, std::si
 }
 
 // Seeks the disc to the sound's start and answers the length from there to the end of the
-// track (of the disc, for its last track).
-std::uint32_t positionDisc(PresenterState& state, const SoundJob& job, DeviceId device) {
+// track (of the disc, for its last track). Empty when the disc has no such track: seeking from
+// a start the device does not know would play the whole disc from its beginning.
+std::optional<std::uint32_t> positionDisc(PresenterState& state, const SoundJob& job,
+                                          DeviceId device) {
     platform::MediaDevices& devices = state.services.devices;
-    std::uint32_t lengthMmtime = 0;
+    std::optional<std::uint32_t> lengthMmtime;
     whileCurrent(state, job, [&] {
         platform::DiscIdentifier identifier{};
         devices.discIdentifier(device, identifier);
+        std::uint32_t trackStartMmtime = 0;
+        if (devices.statusTrackPosition(device, job.track, trackStartMmtime) != MediaOk) {
+            return;
+        }
         const auto cdStart = static_cast<std::uint32_t>(job.cdStart);
-        devices.seek(device, cdStart + trackStart(state, device, job.track));
+        devices.seek(device, cdStart + trackStartMmtime);
         const std::uint32_t startMmtime = cdStart + trackStart(state, device, job.track);
         const std::uint32_t nextTrackMmtime = trackStart(state, device, job.track + 1);
         const auto lastTrack = static_cast<std::int8_t>(identifier[3]);
         const std::uint32_t endMmtime =
             lastTrack == job.track ? littleEndian32(identifier, 4) : nextTrackMmtime;
         // A start beyond the end (a position past the track) leaves nothing to play.
-        lengthMmtime = endMmtime > startMmtime ? endMmtime - startMmtime : 0;
+        lengthMmtime = endMmtime > startMmtime ? endMmtime - startMmtime : 0U;
     });
     return lengthMmtime;
 }
@@ -252,15 +259,17 @@ void beepNoDiscDevice(PresenterState& state) {
 void SoundPrepareThread(PresenterState& /*state*/, SoundJob& job) {
     const Slide& slide = *job.slide;
     if (slide.advanceMethod == TimeSet) {
-        job.imageTimeMs =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(advanceTimeMs(slide)) +
-                                      static_cast<std::uint32_t>(imageDelayMs(slide)));
+        const std::int64_t imageTimeMs =
+            std::int64_t{advanceTimeMs(slide)} + std::int64_t{imageDelayMs(slide)};
+        job.imageTimeMs = static_cast<std::int32_t>(
+            std::min<std::int64_t>(imageTimeMs, std::numeric_limits<std::int32_t>::max()));
     }
     if (slide.soundType == 0) {
         job.track = slide.cdTrack;
-        job.cdStart = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(durationMs(slide.fromMin, slide.fromSec, slide.fromTenths)) *
-            mmtimePerMillisecond);
+        job.cdStart =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(slideTimeMs(
+                                          slide.fromMin, slide.fromSec, slide.fromTenths)) *
+                                      mmtimePerMillisecond);
         return;
     }
     // Only these exact spellings count; any other ending keeps the slot's earlier kind.
@@ -320,9 +329,15 @@ void CdSoundThread(PresenterState& state, SoundJob job) {
         runSilently(state, job, state.cdSoundActive);
         return;
     }
-    const std::uint32_t lengthMmtime = positionDisc(state, job, device);
+    const std::optional<std::uint32_t> lengthMmtime = positionDisc(state, job, device);
+    if (!lengthMmtime) {
+        // A track the disc does not have cannot play, like a file that cannot be loaded.
+        beepFailedLoad(state);
+        runSilently(state, job, state.cdSoundActive);
+        return;
+    }
     const std::uint32_t soundTimeMmtime =
-        playsForImageTime(slide) ? imageTimeMmtime(job) : lengthMmtime;
+        playsForImageTime(slide) ? imageTimeMmtime(job) : *lengthMmtime;
     const PlayPlan plan = planPlay(slide, soundTimeMmtime);
     if (!meetDisplay(state, soundTimeMmtime, true)) {
         return;
@@ -330,6 +345,7 @@ void CdSoundThread(PresenterState& state, SoundJob job) {
     platform::MediaDevices& devices = state.services.devices;
     const bool playing = whileCurrent(state, job, [&] {
         devices.play(device, false);
+        state.discMayPlay.store(1);
         state.services.trace.record("sound_start",
                                     {{"slide", job.slideNumber}, {"track", job.track}});
     });
@@ -340,6 +356,7 @@ void CdSoundThread(PresenterState& state, SoundJob job) {
     if (whileCurrent(state, job, [&] {
             if (job.signalEnd != 0) {
                 devices.stop(device, true);
+                state.discMayPlay.store(0);
             }
             recordSoundEnd(state, job);
         })) {
@@ -348,14 +365,20 @@ void CdSoundThread(PresenterState& state, SoundJob job) {
 }
 
 void muteShow(PresenterState& state) {
+    bool stopsFile = false;
+    bool stopsDisc = false;
     {
         std::lock_guard lock(state.soundDeviceMutex);
         platform::MediaDevices& devices = state.services.devices;
-        if (state.fileSoundActive.load() != 0) {
+        stopsFile = state.fileSoundActive.load() != 0;
+        // A disc of a key or button slide plays on after its thread has ended.
+        stopsDisc = state.cdSoundActive.load() != 0 || state.discMayPlay.load() != 0;
+        if (stopsFile) {
             devices.stop(state.fileDevice.load(), true);
         }
-        if (state.cdSoundActive.load() != 0) {
+        if (stopsDisc) {
             devices.stop(state.cdDevice.load(), true);
+            state.discMayPlay.store(0);
         }
     }
     {
@@ -371,7 +394,7 @@ void muteShow(PresenterState& state) {
             }
         }
     }
-    state.services.trace.record("mute");
+    state.services.trace.record("mute", {{"file", stopsFile ? 1 : 0}, {"disc", stopsDisc ? 1 : 0}});
 }
 
 void beep(PresenterState& state, int frequencyHz, int toneMs) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -377,6 +378,8 @@ std::vector<DamagedCase> damagedCases() {
         {"RleDeltaPastEdge", rleFile(8, 4, 2, {0, 2, 10, 0, 0, 1}), "edge"},
         {"RleRunPastLastRow", rleFile(8, 4, 1, {0, 0, 2, 1, 0, 1}), "last row"},
         {"RleDataMissing", rleFile(4, 4, 1, {}), "missing"},
+        {"RleTooShortToFill", rleFile(8, 8192, 8192, {0, 1}), "cannot fill"},
+        {"RleBeyondPixelLimit", rleFile(8, maximumImageSide, maximumImageSide, {0, 1}), "limit"},
     };
 }
 
@@ -392,14 +395,30 @@ TEST_P(DamagedBmpTest, IsRefusedWithReason) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedBmpTest, ::testing::ValuesIn(damagedCases()),
                          [](const auto& info) { return info.param.name; });
 
-// A compressed file of a few bytes can describe the largest picture: the pixel limit refuses it
+// RLE8 data that writes every pixel of a square picture in the longest runs there are.
+std::vector<std::uint8_t> longestRuns(std::int32_t side) {
+    std::vector<std::uint8_t> data;
+    for (std::int32_t row = 0; row < side; ++row) {
+        for (std::int32_t left = side; left > 0; left -= 255) {
+            data.push_back(static_cast<std::uint8_t>(std::min(left, 255)));
+            data.push_back(1);
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    return data;
+}
+
+// A compressed file can describe a picture far larger than itself: the pixel limit refuses it
 // before the allocation.
 TEST(BmpPixelLimitTest, RefusesPicturesAboveTheLimitBeforeDecoding) {
-    const std::vector<std::byte> file = rleFile(8, maximumImageSide, maximumImageSide, {0, 1});
+    const std::vector<std::byte> file = rleFile(8, 2048, 2048, longestRuns(2048));
     const DecodeResult limited = decodeBmp(file, 1 << 20);
     EXPECT_FALSE(limited.ok);
     EXPECT_THAT(limited.error, ::testing::HasSubstr("limit"));
-    EXPECT_TRUE(decodeBmp(rleFile(8, 1024, 1024, {0, 1}), 1 << 20).ok);
+    const DecodeResult within = decodeBmp(rleFile(8, 1024, 1024, longestRuns(1024)), 1 << 20);
+    ASSERT_TRUE(within.ok) << within.error;
+    EXPECT_EQ(within.bitmap.pixels.back(), 0xFF000000 | makePalette(256)[1]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace marquelle::platform {
 namespace {
@@ -98,6 +99,22 @@ INSTANTIATE_TEST_SUITE_P(Writers, EncodedPictureTest,
                                            EncodedCase{"SdlBmp", Writer::SdlBmp, false, 24}),
                          [](const auto& info) { return info.param.name; });
 
+// A PNG of a few bytes whose header declares a huge picture: refused before the library
+// allocates it (a sanitizer build would otherwise report the gigabyte).
+TEST(DecodeImageTest, RefusesHugeDeclaredPicturesBeforeDecoding) {
+    const SurfacePointer surface = makeSurface(false);
+    std::vector<std::byte> png = encode(surface.get(), Writer::Png);
+    const auto declare = [&png](std::uint32_t width, std::uint32_t height) {
+        for (int byte = 0; byte < 4; ++byte) {
+            png[16 + byte] = std::byte(width >> (24 - 8 * byte));
+            png[20 + byte] = std::byte(height >> (24 - 8 * byte));
+        }
+        return decodeImage(png);
+    };
+    EXPECT_THAT(declare(30000, 10).error, ::testing::HasSubstr("largest side"));
+    EXPECT_THAT(declare(16384, 16384).error, ::testing::HasSubstr("limit"));
+}
+
 TEST(DecodeImageTest, RefusesWhatNoDecoderKnows) {
     const std::string text = "plain text, not a picture";
     const DecodeResult result = decodeImage(std::as_bytes(std::span(text)));
@@ -140,6 +157,11 @@ TEST_F(LoadImageFileTest, ReportsFilesThatCannotBeUsed) {
               "cannot open " + missing + ": No such file or directory");
     EXPECT_EQ(loadImageFile(directory_.string()).error,
               "cannot open " + directory_.string() + ": Is a directory");
+    // Neither a device nor a pipe is read: one never ends, the other may block the show.
+    EXPECT_EQ(loadImageFile("/dev/zero").error, "cannot open /dev/zero: not a regular file");
+    const std::string fifo = (directory_ / "fifo.bmp").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(loadImageFile(fifo).error, "cannot open " + fifo + ": not a regular file");
     const std::string damaged = write("damaged.bmp", std::as_bytes(std::span("BM\x10\x00", 4)));
     const DecodeResult result = loadImageFile(damaged);
     EXPECT_FALSE(result.ok);

@@ -95,12 +95,53 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"nowhere", {"other.WAV"}, {"other.WAV"}, "thanks.WAV", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DataFilesTest, EnvironmentNamesDataDirectory) {
+TEST_F(DataFilesTest, EnvironmentOverridesTheProgramsDataFolder) {
     EXPECT_EQ(dataDirectory(), root_ / "data");
-    unsetenv("MARQUELLE_DATA_DIR");
-    EXPECT_NE(dataDirectory(), root_ / "data");
-    EXPECT_FALSE(dataDirectory().empty());
 }
+
+struct LayoutCase {
+    const char* name;
+    std::vector<std::string> folders; // made under the test's root
+    std::string programFolder;
+    std::optional<std::string> data;
+};
+
+void PrintTo(const LayoutCase& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class DataFolderLayout : public DataFilesTest, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DataFolderLayout, IsFoundFromTheProgramsFolder) {
+    for (const std::string& folder : GetParam().folders) {
+        fs::create_directories(root_ / folder);
+    }
+    const auto found = dataDirectoryBeside(root_ / GetParam().programFolder);
+    if (!GetParam().data) {
+        EXPECT_EQ(found, std::nullopt);
+        return;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(fs::equivalent(*found, root_ / *GetParam().data)) << *found;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataFolderLayout,
+    testing::Values(LayoutCase{"buildTree", {"build/bin", "build/data"}, "build/bin", "build/data"},
+                    LayoutCase{"installed",
+                               {"opt/m/bin", "opt/m/share/marquelle"},
+                               "opt/m/bin",
+                               "opt/m/share/marquelle"},
+                    LayoutCase{"installedUnderAnotherPrefix",
+                               {"home/u/.local/bin", "home/u/.local/share/marquelle"},
+                               "home/u/.local/bin",
+                               "home/u/.local/share/marquelle"},
+                    LayoutCase{"installedBesideAnUnrelatedDataFolder",
+                   {"usr/bin", "usr/data", "usr/share/marquelle"},
+                   "usr/bin",
+                   "usr/share/marquelle"},
+        LayoutCase{"neither", {"usr/bin", "usr/share/other"}, "usr/bin", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace marquelle::platform

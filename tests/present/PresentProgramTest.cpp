@@ -218,7 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"NoArguments", "", 2, "", "Usage: present FILE"},
                       ExitCase{"NameTooLong", std::string(257, 'n'), 2, "", "longer than 256"},
                       ExitCase{"Help", "--help", 0, "Usage: present FILE", ""},
-                      ExitCase{"Version", "--version", 0, "present (Marquelle)", ""}),
+                      ExitCase{"Version", "--version", 0, "present (Marquelle)", ""},
+                      // The message box and the black screen as ever, then a failure status.
+                      ExitCase{"UnreadableDryRun", "--dry-run none.PRS", 1, "\"event\":\"end\"",
+                               "cannot read the presentation none.PRS"},
+                      ExitCase{"UnreadableShow", "--press-after 100 none.PRS", 1, "",
+                               "cannot read the presentation none.PRS"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -127,6 +128,38 @@ TEST(PresentSoundProgram, PlaysEachSlidesSoundInTurnWithSilenceBetween) {
     }
     const std::vector<double> heard = runsOf(windowFrequencies(testing::readDiskAudioOutput()));
     EXPECT_EQ(heard, (std::vector<double>{400, 0, 800, 0, 1600})) << trace;
+}
+
+// Run from a folder that has nothing of ours, with no hint in the environment: the program
+// finds the file its wave device opens in its own data folder, so the slide's wave is heard
+// rather than the two failure tones.
+TEST(PresentSoundProgram, FindsItsOwnDataFromAnyWorkingFolder) {
+    ShowFolder folder;
+    std::filesystem::remove(folder.file("beeoong.wav"));
+    const std::vector<platform::SynthNote> notes{{slideFrequenciesHz[0], 0, 400, 0.5}};
+    platform::writeWaveFile(folder.file("tone.wav"),
+                            platform::synthesiseNotes(notes, outputRate, 1), 1, outputRate);
+    Presentation presentation;
+    Slide& slide = appendSlide(presentation);
+    slide.order = 1;
+    slide.imageFile = folder.picture("p.bmp");
+    slide.advanceTenths = 8;
+    slide.useSound = 1;
+    slide.soundType = 1;
+    slide.soundFile = folder.file("tone.wav");
+    slide.volume = 100;
+    const std::string show = folder.save(presentation, "tone.PRS");
+    std::filesystem::create_directory(folder.path() / "elsewhere");
+    std::filesystem::current_path(folder.path() / "elsewhere");
+    testing::EnvironmentOverride noDataFolder("MARQUELLE_DATA_DIR", std::nullopt);
+    testing::EnvironmentOverride output("SDL_DISKAUDIOFILE", folder.file("output.raw"));
+    testing::EnvironmentOverride realPace("SDL_DISKAUDIODELAY", std::nullopt);
+
+    const ProgramRun run = runPresent("--press-after 100 " + show);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(runsOf(windowFrequencies(testing::readDiskAudioOutput())),
+              (std::vector<double>{slideFrequenciesHz[0]}));
 }
 
 } // namespace

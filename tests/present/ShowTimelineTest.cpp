@@ -89,7 +89,7 @@ TEST_P(ShowTimelineTest, EventsComeAtTheirTimes) {
     options.inputs = present::parseScheduledInputs(timeline.inputs).value();
     ShowRun run;
 
-    EXPECT_EQ(run.play(options), ShowEnd::Finished);
+    EXPECT_EQ(run.play(options), timeline.unreadableFile ? ShowEnd::Unreadable : ShowEnd::Finished);
 
     EXPECT_EQ(run.timeline(timeline.kept), timeline.expected);
     EXPECT_EQ(run.clock->nowMs(), timeline.endsAtMs);

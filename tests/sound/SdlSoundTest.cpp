@@ -153,6 +153,25 @@ TEST_F(SdlSoundTest, MidiPlaysThroughTheSoundfontForItsOwnLength) {
     EXPECT_GT(peak, 100) << "FluidSynth's dithering alone stays below this";
 }
 
+// MIDI is mixed under the master volume like every other sound, so fades and the mute reach it.
+TEST_F(SdlSoundTest, MidiIsSilencedByTheMasterVolume) {
+    MidiSong song;
+    song.notes = {{0, 480, 60, 127}};
+    const std::string midi = folder.file("loud.mid");
+    ASSERT_TRUE(writeMidiFile(midi, song));
+    {
+        SoundBackend sound = makeSdlSoundBackend(*clock, &trace);
+        DeviceId id = 0;
+        ASSERT_EQ(sound.devices->openElement(midi, true, false, id), MediaOk);
+        ASSERT_EQ(sound.devices->setMasterVolume(id, 0), MediaOk);
+        ASSERT_EQ(sound.devices->play(id, true), MediaOk);
+    }
+    const auto output = testing::readDiskAudioOutput();
+    ASSERT_FALSE(output.empty());
+    EXPECT_TRUE(
+        std::all_of(output.begin(), output.end(), [](std::int16_t sample) { return sample == 0; }));
+}
+
 TEST_F(SdlSoundTest, FileThatCannotBeLoadedFailsAndLeavesNothingToPlay) {
     const std::string wave = folder.file("good.wav");
     ASSERT_TRUE(writeWaveFile(wave, noise(4410, 3), 2, 44100));

@@ -196,6 +196,21 @@ bool readColourTable(std::span<const std::byte> file, const RawHeader& raw, BmpL
     return true;
 }
 
+// No run of RLE data writes more than 255 pixels for its two bytes. Data too short to write
+// every pixel even so is refused before the picture is allocated: a few bytes that declare a
+// huge picture are damage, not a picture.
+bool compressedDataFills(const RawHeader& raw, const BmpLayout& layout, std::string& error) {
+    constexpr std::uint64_t mostPixelsPerRun = 255;
+    const std::uint64_t dataBytes = raw.fileBytes - raw.pixelOffset;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(layout.width) * layout.height;
+    if (dataBytes / 2 * mostPixelsPerRun < pixels) {
+        return fail(error, "compressed pixel data of " + std::to_string(dataBytes) +
+                               " bytes cannot fill " + std::to_string(layout.width) + " x " +
+                               std::to_string(layout.height) + " pixels");
+    }
+    return true;
+}
+
 bool checkPixelData(const RawHeader& raw, BmpLayout& layout, std::string& error) {
     layout.pixelOffset = raw.pixelOffset;
     const bool compressed =
@@ -204,7 +219,7 @@ bool checkPixelData(const RawHeader& raw, BmpLayout& layout, std::string& error)
         if (raw.pixelOffset >= raw.fileBytes) {
             return fail(error, "compressed pixel data is missing");
         }
-        return true;
+        return compressedDataFills(raw, layout, error);
     }
     const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.width) * layout.bitCount;
     const std::uint64_t stride = (rowBits + 31) / 32 * 4;

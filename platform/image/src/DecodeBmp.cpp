@@ -41,11 +41,11 @@ DecodeResult decodeCheckedBmp(std::span<const std::byte> file, std::int64_t maxi
 } // namespace
 
 DecodeResult decodeBmp(std::span<const std::byte> file) {
-    return decodeBmp(file, std::int64_t{maximumImageSide} * maximumImageSide);
+    return decodeBmp(file, maximumPicturePixels);
 }
 
-// The largest picture the checks let through takes a gigabyte; a machine without it refuses the
-// file like a damaged one.
+// A machine without the memory for a picture the checks let through refuses the file like a
+// damaged one.
 DecodeResult decodeBmp(std::span<const std::byte> file, std::int64_t maximumPixelCount) {
     try {
         return decodeCheckedBmp(file, maximumPixelCount);

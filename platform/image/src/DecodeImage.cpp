@@ -1,3 +1,4 @@
+#include "DeclaredImageSize.h"
 #include "marquelle/platform/Bitmap.h"
 
 #include <SDL.h>
@@ -55,10 +56,32 @@ Bitmap copyPixels(const SDL_Surface& surface, std::uint16_t bitCount) {
     return bitmap;
 }
 
+// Why a picture of this size is not used, or empty when it may be.
+std::string sizeRefusal(std::int64_t width, std::int64_t height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > maximumImageSide || height > maximumImageSide) {
+        return "image size " + size + " exceeds the largest side of " +
+               std::to_string(maximumImageSide) + " pixels";
+    }
+    if (width * height > maximumPicturePixels) {
+        return "image size " + size + " exceeds the limit of " +
+               std::to_string(maximumPicturePixels) + " pixels";
+    }
+    return {};
+}
+
 DecodeResult decodeWithImageLibrary(std::span<const std::byte> file) {
     initialiseImageLibrary();
     if (file.size() > static_cast<std::size_t>(INT_MAX)) {
         return failure("file is too large to decode");
+    }
+    // A small compressed file can declare a picture of gigabytes; the library would allocate
+    // it all before we could look.
+    if (const auto declared = declaredImageSize(file)) {
+        if (std::string refused = sizeRefusal(declared->width, declared->height);
+            !refused.empty()) {
+            return failure(std::move(refused));
+        }
     }
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (stream == nullptr) {
@@ -68,10 +91,8 @@ DecodeResult decodeWithImageLibrary(std::span<const std::byte> file) {
     if (!loaded) {
         return failure(std::string("cannot decode the picture: ") + IMG_GetError());
     }
-    if (loaded->w > maximumImageSide || loaded->h > maximumImageSide) {
-        return failure("image size " + std::to_string(loaded->w) + " x " +
-                       std::to_string(loaded->h) + " exceeds the largest side of " +
-                       std::to_string(maximumImageSide) + " pixels");
+    if (std::string refused = sizeRefusal(loaded->w, loaded->h); !refused.empty()) {
+        return failure(std::move(refused));
     }
     const std::uint16_t bitCount = hasTransparency(loaded.get()) ? 32 : 24;
     const SurfacePointer converted(

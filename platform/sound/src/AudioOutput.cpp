@@ -1,6 +1,7 @@
 #include "AudioOutput.h"
 
 #include "ChangeSignal.h"
+#include "QuietAlsa.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,7 +11,7 @@
 namespace marquelle::platform {
 namespace {
 
-// Without a soundfont FluidSynth plays MIDI files in silence.
+// Without a soundfont the synthesiser plays MIDI files in silence.
 constexpr const char* soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int framesPerBuffer = 1024;
 constexpr int firstChannelCount = 16;
@@ -19,9 +20,6 @@ std::mutex sharedOutputMutex;
 std::weak_ptr<AudioOutput> sharedOutput;
 
 void onChannelFinished(int /*channel*/) {
-    ChangeSignal::instance().notify();
-}
-void onMusicFinished() {
     ChangeSignal::instance().notify();
 }
 
@@ -48,23 +46,22 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
+    quietenAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    Mix_Init(MIX_INIT_MID);
-    Mix_SetSoundFonts(soundFontPath);
     // No format changes allowed: SDL converts for the device, and every source here can rely
     // on 44.1 kHz 16-bit stereo, the compact disc's own format.
     if (Mix_OpenAudioDevice(sampleRate, AUDIO_S16SYS, channelCount, framesPerBuffer, nullptr, 0) !=
         0) {
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(firstChannelCount);
     channelsInUse_.assign(firstChannelCount, false);
     Mix_ChannelFinished(onChannelFinished);
-    Mix_HookMusicFinished(onMusicFinished);
+    midiSynthesiser_ = std::make_unique<MidiSynthesiser>(soundFontPath, sampleRate);
+    addSource(midiSynthesiser_.get(), Placement::UnderMasterVolume);
     Mix_SetPostMix(postMix, this);
     return true;
 }
@@ -72,11 +69,10 @@ bool AudioOutput::open() {
 void AudioOutput::close() {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
     Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
     Mix_CloseAudio();
-    Mix_Quit();
+    removeSource(midiSynthesiser_.get());
+    midiSynthesiser_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiSynthesiser.h"
 #include "StreamSource.h"
 
 #include <atomic>
@@ -11,13 +12,14 @@
 namespace marquelle::platform {
 
 // The process's one audio output: SDL audio opened through SDL_mixer at 44.1 kHz, 16-bit
-// stereo, with the soundfont pinned for MIDI. It stays open while anyone holds it, and closes
+// stereo, with one MIDI synthesiser for the whole run. It stays open while anyone holds it, and
+// closes
 // (writing out whatever the driver buffers) when the last holder lets go. When no audio
 // device can be opened it is still there, only not available().
 //
-// Every sound passes through one mix: SDL_mixer's channels and music, then the stream sources
-// that play under the master volume (the compact disc); then the master volume scales the
-// whole mix; then the sources above it (tones) are added, as a system beep is heard whatever
+// Every sound passes through one mix: SDL_mixer's channels, then the stream sources that play
+// under the master volume (the MIDI synthesiser, the compact disc); then the master volume scales
+// the whole mix; then the sources above it (tones) are added, as a system beep is heard whatever
 // the multimedia volume is.
 class AudioOutput {
   public:
@@ -44,9 +46,8 @@ class AudioOutput {
     // Once this returns the audio thread no longer touches `source`.
     void removeSource(StreamSource* source);
 
-    // SDL_mixer plays one piece of music at a time: the device that started it last owns it.
-    void claimMusic(const void* owner) { musicOwner_.store(owner); }
-    [[nodiscard]] bool ownsMusic(const void* owner) const { return musicOwner_.load() == owner; }
+    // Null when the output is not available.
+    [[nodiscard]] MidiSynthesiser* midiSynthesiser() const { return midiSynthesiser_.get(); }
 
   private:
     AudioOutput();
@@ -58,7 +59,7 @@ class AudioOutput {
 
     bool available_ = false;
     std::atomic<std::uint32_t> gainPercent_{100};
-    std::atomic<const void*> musicOwner_{nullptr};
+    std::unique_ptr<MidiSynthesiser> midiSynthesiser_;
 
     std::mutex channelsMutex_;
     std::vector<bool> channelsInUse_;

@@ -3,8 +3,19 @@
 #include "ChangeSignal.h"
 #include "marquelle/platform/SoundFiles.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace marquelle::platform {
 namespace {
+
+// The whole file; empty when it cannot be read (or is empty).
+std::vector<std::uint8_t> readMidiFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    return in.bad() ? std::vector<std::uint8_t>() : bytes;
+}
 
 constexpr std::uint32_t outputFrameBytes = AudioOutput::channelCount * sizeof(std::int16_t);
 
@@ -34,7 +45,10 @@ int FileDevice::load(const std::string& element) {
     // nothing stale plays in its place.
     release();
     if (soundFileKind(element) == SoundFileKind::Midi) {
-        music_ = Mix_LoadMUS(element.c_str());
+        // Only a file whose length can be told is a MIDI file the show can time.
+        if (output_->midiSynthesiser() != nullptr && soundFileLengthMmtime(element)) {
+            midiFile_ = readMidiFile(element);
+        }
     } else {
         chunk_ = Mix_LoadWAV(element.c_str());
     }
@@ -57,7 +71,7 @@ int FileDevice::seek(std::uint32_t toMmtime) {
     if (!loaded()) {
         return MediaNotLoaded;
     }
-    if (music_ != nullptr && toMmtime != 0) {
+    if (!midiFile_.empty() && toMmtime != 0) {
         return MediaUnsupported;
     }
     halt();
@@ -73,7 +87,7 @@ int FileDevice::play(bool wait) {
             return MediaNotLoaded;
         }
         halt();
-        const int result = chunk_ != nullptr ? startChunk() : startMusic();
+        const int result = chunk_ != nullptr ? startChunk() : startMidi();
         if (result != MediaOk) {
             return result;
         }
@@ -101,9 +115,9 @@ int FileDevice::startChunk() {
     return MediaOk;
 }
 
-int FileDevice::startMusic() {
-    output_->claimMusic(this);
-    if (Mix_PlayMusic(music_, 0) != 0) {
+int FileDevice::startMidi() {
+    midiTicket_ = output_->midiSynthesiser()->play(midiFile_);
+    if (midiTicket_ == 0) {
         return MediaUnsupported;
     }
     ++playGeneration_;
@@ -111,8 +125,8 @@ int FileDevice::startMusic() {
     return MediaOk;
 }
 
-// FluidSynth goes on sounding for a few seconds after the last note; the sound's own length
-// ends the wait instead.
+// The synthesiser goes on sounding while the last notes die away; the sound's own length ends
+// the wait instead.
 bool FileDevice::playing(std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     if (generation != playGeneration_) {
@@ -123,8 +137,7 @@ bool FileDevice::playing(std::uint64_t generation) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - playStarted_;
     const auto length = std::chrono::milliseconds(lengthMmtime_ / mmtimePerMillisecond);
-    return music_ != nullptr && output_->ownsMusic(this) && Mix_PlayingMusic() != 0 &&
-           elapsed < length;
+    return output_->midiSynthesiser()->playing(midiTicket_) && elapsed < length;
 }
 
 int FileDevice::stop() {
@@ -155,8 +168,9 @@ void FileDevice::halt() {
     if (chunk_ != nullptr) {
         Mix_HaltChannel(channel_);
     }
-    if (music_ != nullptr && output_->ownsMusic(this)) {
-        Mix_HaltMusic();
+    if (midiTicket_ != 0) {
+        output_->midiSynthesiser()->stop(midiTicket_);
+        midiTicket_ = 0;
     }
 }
 
@@ -166,13 +180,7 @@ void FileDevice::release() {
         Mix_FreeChunk(chunk_);
         chunk_ = nullptr;
     }
-    if (music_ != nullptr) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
-    }
-    if (output_->ownsMusic(this)) {
-        output_->claimMusic(nullptr);
-    }
+    midiFile_.clear();
     lengthMmtime_ = 0;
     positionMmtime_ = 0;
 }

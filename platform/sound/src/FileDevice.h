@@ -8,11 +8,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace marquelle::platform {
 
 // Plays one wave or MIDI file at a time: wave audio (any format SDL_mixer decodes into a
-// chunk) on a mixer channel of its own, MIDI as SDL_mixer's music through FluidSynth.
+// chunk) on a mixer channel of its own, MIDI on the output's one synthesiser.
 // A play starts at the sought position (the start after a load); neither the end of the sound
 // nor a stop moves it. A MIDI file can be sought to its start only.
 class FileDevice final : public SoundDevice {
@@ -29,18 +30,19 @@ class FileDevice final : public SoundDevice {
     int statusLength(std::uint32_t& lengthMmtime) override;
 
   private:
-    bool loaded() const { return chunk_ != nullptr || music_ != nullptr; }
+    bool loaded() const { return chunk_ != nullptr || !midiFile_.empty(); }
     void release();
     void halt();
     int startChunk();
-    int startMusic();
+    int startMidi();
     bool playing(std::uint64_t generation);
 
     std::shared_ptr<AudioOutput> output_;
     const int channel_;
     std::mutex mutex_;
     Mix_Chunk* chunk_ = nullptr;
-    Mix_Music* music_ = nullptr;
+    std::vector<std::uint8_t> midiFile_; // the whole file, handed to the synthesiser at a play
+    std::uint64_t midiTicket_ = 0;
     Mix_Chunk playedPart_{}; // the chunk from the sought position on, as the mixer plays it
     std::uint32_t lengthMmtime_ = 0;
     std::uint32_t positionMmtime_ = 0;

@@ -11,6 +11,7 @@ SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace) {
     SoundBackend backend;
     backend.devices = std::make_unique<SdlMediaDevices>(output);
     backend.tones = std::make_unique<SdlToneOutput>(clock, trace, output);
+    backend.audible = output->available();
     return backend;
 }
 

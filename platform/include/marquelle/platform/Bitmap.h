@@ -10,6 +10,11 @@ namespace marquelle::platform {
 
 // Images larger than this on either side are refused as damaged.
 inline constexpr std::int32_t maximumImageSide = 16384;
+// Nor is a picture of more pixels than this used: no screen shows more than a fraction of it,
+// and each of the show's two slots holds a decoded picture (four bytes a pixel).
+inline constexpr std::int64_t maximumPicturePixels = std::int64_t{64} * 1024 * 1024;
+// The largest file read as a picture: the largest uncompressed one, with room for its headers.
+inline constexpr std::int64_t maximumPictureFileBytes = maximumPicturePixels * 4 + (1 << 20);
 
 // A decoded picture, ready to draw: rows top-down, 0xAARRGGBB per pixel. Alpha is 0xFF except in
 // pictures that carry their own transparency (PNG, GIF, WebP...; never a BMP).
@@ -31,7 +36,9 @@ struct DecodeResult {
 
 // Decodes a whole bitmap file image (BMP: 1, 4, 8 bits with palette, 16, 24 and 32 bits,
 // RLE4 and RLE8, bottom-up and top-down). Every offset and size is checked against the file;
-// a damaged file, or one larger than maximumImageSide on a side, is refused with `error` set.
+// a damaged file, one larger than maximumImageSide on a side or of more than
+// maximumPicturePixels pixels, or compressed data too short to fill the picture it declares, is
+// refused with `error` set, before anything of the picture's size is allocated.
 DecodeResult decodeBmp(std::span<const std::byte> file);
 
 // The same, refusing pictures of more than `maximumPixelCount` pixels before allocating them
@@ -39,11 +46,14 @@ DecodeResult decodeBmp(std::span<const std::byte> file);
 DecodeResult decodeBmp(std::span<const std::byte> file, std::int64_t maximumPixelCount);
 
 // Decodes any supported picture: BMP by our own decoder, the other formats (PNG, JPEG, GIF,
-// WebP...) through the image back end when one is linked in.
+// WebP...) through the image back end when one is linked in. The same limits hold; a PNG, GIF or
+// JPEG file that declares a larger picture is refused before it is decoded.
 DecodeResult decodeImage(std::span<const std::byte> file);
 
-// Reads and decodes a file. A file that cannot be read gives "cannot open <path>: <reason>";
-// a file that cannot be decoded gives "<path>: <reason>".
+// Reads and decodes a file. Only a regular file of at most maximumPictureFileBytes is read
+// (never a device, a pipe or a directory, so nothing can block or fill the memory). A file that
+// cannot be read gives "cannot open <path>: <reason>"; a file that cannot be decoded gives
+// "<path>: <reason>".
 DecodeResult loadImageFile(const std::string& path);
 
 } // namespace marquelle::platform

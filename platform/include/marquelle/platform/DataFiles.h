@@ -6,8 +6,15 @@
 
 namespace marquelle::platform {
 
-// Where the program's fixed data files are installed: the environment variable
-// MARQUELLE_DATA_DIR when it is set and not empty, else the directory chosen at build time.
+// The data folder that belongs to a program in `programDirectory`: the data folder of the
+// install beside an installed "bin/" ("../share/marquelle" for the usual layout), whatever the
+// install prefix, else "../data" beside a build's program folder. Empty when neither exists.
+std::optional<std::filesystem::path>
+dataDirectoryBeside(const std::filesystem::path& programDirectory);
+
+// Where the program's fixed data files are: the folder the environment variable
+// MARQUELLE_DATA_DIR names when it is set and not empty (tests point it at a folder of their
+// own), else the data folder beside the running executable. Empty when there is none.
 std::filesystem::path dataDirectory();
 
 // A fixed data file ("beeoong.WAV", "thanks.WAV", the help document...) by its own name,

@@ -97,6 +97,9 @@ struct PresenterState {
     std::atomic<platform::DeviceId> cdDevice{0};
     std::atomic<std::int32_t> fileSoundActive{0};
     std::atomic<std::int32_t> cdSoundActive{0};
+    // 1 from a disc's play until it is stopped: a disc plays on past its track, and past its
+    // thread, so cdSoundActive alone cannot tell the mute whether it is heard.
+    std::atomic<std::int32_t> discMayPlay{0};
 
     // The sound's play time in MMTIME, stored by the newest sound thread before it posts PRES3.
     std::atomic<std::uint32_t> slideSoundTime{0};
@@ -122,6 +125,8 @@ struct PresenterState {
     // running per slot, and sound threads still running.
     std::array<std::int32_t, 2> preparationsRunning{};
     std::int32_t soundThreadsRunning = 0;
+    // Set by the sequencer when the presentation could not be read (its message was shown).
+    std::atomic<bool> presentationUnreadable{false};
     // Set by the sequencer just before it posts WM_QUIT: the message loop ended on its own.
     std::atomic<bool> quitPosted{false};
     // A cycling show ends after this many passes, as after a double Q (0: no limit).

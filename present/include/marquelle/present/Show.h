@@ -32,6 +32,7 @@ enum class ShowEnd {
     WindowClosed, // the window was closed before that
     NoWindow,     // no window could be made
     Deadlocked,   // the virtual clock found every thread of the show waiting for nothing
+    Unreadable,   // the show ended normally, but its presentation could not be read
 };
 
 // Plays one show on the calling thread, which becomes the window thread: makes the window,

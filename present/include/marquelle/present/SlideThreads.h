@@ -2,15 +2,38 @@
 
 #include "marquelle/present/PresenterState.h"
 
+#include <algorithm>
+
 namespace marquelle::present {
+
+// A time from a slide's minute, second and tenth fields. A damaged or hand-edited file may give
+// a negative one, which counts as 0: no time may wrap into days through an unsigned conversion.
+inline std::int32_t slideTimeMs(std::int32_t minutes, std::int32_t seconds, std::int32_t tenths) {
+    return std::max(durationMs(minutes, seconds, tenths), 0);
+}
 
 // A timed slide's own advance time and image delay (0 when the delay is off).
 inline std::int32_t advanceTimeMs(const Slide& slide) {
-    return durationMs(slide.advanceMin, slide.advanceSec, slide.advanceTenths);
+    return slideTimeMs(slide.advanceMin, slide.advanceSec, slide.advanceTenths);
 }
 inline std::int32_t imageDelayMs(const Slide& slide) {
-    return slide.delayImage != 0 ? durationMs(slide.delayMin, slide.delaySec, slide.delayTenths)
+    return slide.delayImage != 0 ? slideTimeMs(slide.delayMin, slide.delaySec, slide.delayTenths)
                                  : 0;
+}
+
+// How the show moves on from a slide. A method the editor never writes (a damaged or
+// hand-edited file) counts as Keyboard with the slide's key, so that every slide arms an input
+// and no file can leave a show that nothing moves on.
+inline std::int32_t advanceMethodOf(const Slide& slide) {
+    switch (slide.advanceMethod) {
+    case TimeSet:
+    case Keyboard:
+    case Mouse:
+    case EndOfSound:
+        return slide.advanceMethod;
+    default:
+        return Keyboard;
+    }
 }
 
 // Whether a slide that advances by time takes its time from its sound and then waits for the

@@ -12,6 +12,7 @@ namespace marquelle::platform {
 struct SoundBackend {
     std::unique_ptr<MediaDevices> devices;
     std::unique_ptr<ToneOutput> tones;
+    bool audible = false; // an audio device was opened
 };
 
 // The real sound: wave and MIDI files through SDL_mixer (MIDI by FluidSynth), the compact disc
