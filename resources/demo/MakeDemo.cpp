@@ -4,6 +4,8 @@
 // folder.
 
 #include "BitmapFileWriter.h"
+#include "marquelle/document/DefaultsFile.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/SoundFiles.h"
 #include "marquelle/platform/SoundSynthesiser.h"
@@ -183,6 +185,23 @@ class PrintingSink final : public MessageSink {
     }
 };
 
+// Default settings for a working folder made from the demo, so that the editor's first start
+// finds a defaults file and new slides begin as something that shows: fitted to the screen,
+// held until the Space bar, a sound file at full volume once one is chosen.
+bool writeStarterDefaults(const std::filesystem::path& folder) {
+    Presentation presentation;
+    Slide& defaults = presentation.defaults;
+    defaults.fitToScreen = 1;
+    defaults.advanceMethod = Keyboard;
+    defaults.advanceSec = 5;
+    defaults.volume = 100;
+    defaults.soundType = 1;
+    defaults.cdTrack = 1;
+    defaults.startAtImage = 1;
+    defaults.endWithImage = 1;
+    return replaceFileContents(folder / defaultsFileName, defaultsText(presentation));
+}
+
 } // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -194,7 +213,7 @@ int main(int argumentCount, char** arguments) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !writePictures(folder) || !writeSounds(folder) || !writeTune(folder) ||
-        !writeDisc(folder)) {
+        !writeDisc(folder) || !writeStarterDefaults(folder)) {
         std::cerr << "MakeDemo: cannot write into " << folder << "\n";
         return 1;
     }
