@@ -48,21 +48,23 @@ void reportMissingImage(PresenterState& state, const ImageJob& job, const std::s
 
 void clearScreenIfAsked(PresenterState& state, const ImageJob& job) {
     // Our screen has no palette to realise, so every picture counts as changing the colours.
-    if (job.bitmap == nullptr || job.clearBefore == 0) {
+    if (job.picture == nullptr || job.clearBefore == 0) {
         return;
     }
     state.services.window.repaintBlack();
     state.services.trace.record("clear", {{"slide", job.slideNumber}});
 }
 
-void drawPicture(PresenterState& state, const ImageJob& job) {
-    if (job.bitmap == nullptr) {
+// The screen keeps the picture once it is drawn, so the job lets go of it at once.
+void drawPicture(PresenterState& state, ImageJob& job) {
+    if (job.picture == nullptr) {
         return; // the previous picture stays
     }
+    state.services.window.drawPicture(*job.picture);
+    job.picture = nullptr;
     platform::Trace& trace = state.services.trace;
     if (job.slide->fitToScreen != 0) {
         const platform::Rect& target = job.screenRect;
-        state.services.window.drawBitmapStretched(*job.bitmap, target);
         trace.record("draw", {{"slide", job.slideNumber},
                               {"x", target.left},
                               {"y", target.bottom},
@@ -71,17 +73,16 @@ void drawPicture(PresenterState& state, const ImageJob& job) {
                               {"mode", "fitted"}});
         return;
     }
-    state.services.window.drawBitmap(*job.bitmap, job.origin);
     trace.record("draw", {{"slide", job.slideNumber},
                           {"x", job.origin.x},
                           {"y", job.origin.y},
-                          {"width", job.bitmap->width},
-                          {"height", job.bitmap->height},
+                          {"width", job.imageSize.width},
+                          {"height", job.imageSize.height},
                           {"mode", "centred"}});
 }
 
 // The sound starts with the picture, or at the start of the picture's delay.
-void showPictureAndStartSound(PresenterState& state, const ImageJob& job) {
+void showPictureAndStartSound(PresenterState& state, ImageJob& job) {
     if (job.delayed != 0) {
         state.pres(6).post();
         state.services.clock.sleepMs(job.delayMs);
@@ -109,6 +110,18 @@ bool holdPicture(PresenterState& state, const ImageJob& job) {
     return !slideEndsWithSound(*job.slide) || state.pres(4).wait();
 }
 
+// Scaling and converting happen here, on the load thread, while the previous slide is shown; the
+// full-size decode is freed by the caller as soon as this returns, so a slot holds at most a
+// screen's worth of pixels.
+platform::ScreenPicture preparedPicture(PresenterState& state, const ImageJob& job,
+                                        const platform::Bitmap& bitmap) {
+    platform::PresenterWindow& window = state.services.window;
+    if (job.slide->fitToScreen != 0) {
+        return window.preparePictureStretched(bitmap, job.screenRect);
+    }
+    return window.preparePicture(bitmap, job.origin);
+}
+
 } // namespace
 
 void ImageLoadThread(PresenterState& state, ImageJob& job) {
@@ -120,21 +133,24 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
     job.clearBefore = state.lastClearPrevious.exchange(slide.clearPrevious);
     takeSlideTimes(job, slide);
 
+    job.picture = nullptr;
     platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
     if (!loaded.ok) {
-        job.bitmap = nullptr;
         reportMissingImage(state, job, loaded.error);
         return;
     }
-    job.bitCount = loaded.bitmap.bitCount;
+    const platform::Bitmap& bitmap = loaded.bitmap;
+    job.bitCount = bitmap.bitCount;
+    job.imageSize = {bitmap.width, bitmap.height};
     if (slide.fitToScreen == 0) {
-        job.origin = centredOrigin(job.screenRect, loaded.bitmap);
+        job.origin = centredOrigin(job.screenRect, bitmap);
     }
     state.services.trace.record("slide_loaded", {{"slide", job.slideNumber},
-                                                 {"width", loaded.bitmap.width},
-                                                 {"height", loaded.bitmap.height},
-                                                 {"bits", unsigned{loaded.bitmap.bitCount}}});
-    job.bitmap = std::make_shared<const platform::Bitmap>(std::move(loaded.bitmap));
+                                                 {"width", bitmap.width},
+                                                 {"height", bitmap.height},
+                                                 {"bits", unsigned{bitmap.bitCount}}});
+    job.picture =
+        std::make_shared<const platform::ScreenPicture>(preparedPicture(state, job, bitmap));
 }
 
 void ImageShowThread(PresenterState& state, ImageJob& job) {
@@ -155,7 +171,6 @@ void ImageShowThread(PresenterState& state, ImageJob& job) {
     }
     state.services.trace.record(
         "advance", {{"slide", job.slideNumber}, {"by", advanceCause(job, soundPlays)}});
-    job.bitmap = nullptr; // the screen keeps the picture
     std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_add(1);
     state.pres(2).post();
 }
