@@ -1,6 +1,6 @@
 #include "SdlScreen.h"
 
-#include "RendererChoice.h"
+#include "WindowSetup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,9 +75,14 @@ bool SdlScreen::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const RendererChoice renderer = videoStarted_ ? chooseRenderer() : RendererChoice{};
-    if (!videoStarted_ || !openWindow(title, renderer.windowFlags) ||
-        !openRenderer(renderer.driverName.empty() ? nullptr : renderer.driverName.c_str()) ||
+    const WindowSetup setup = videoStarted_ ? chooseWindowSetup() : WindowSetup{};
+    if (setup.rendererName == "software") {
+        // SDL would otherwise hand the software renderer's frames to OpenGL on X11, which is
+        // what this choice avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!videoStarted_ || !openWindow(title, setup.windowFlags) ||
+        !openRenderer(setup.rendererName.empty() ? nullptr : setup.rendererName.c_str()) ||
         !openContent()) {
         std::cerr << "cannot open the presentation window: " << SDL_GetError() << std::endl;
         return false;
@@ -89,7 +94,7 @@ bool SdlScreen::open(const std::string& title) {
     return true;
 }
 
-bool SdlScreen::openWindow(const std::string& title, Uint32 rendererFlags) {
+bool SdlScreen::openWindow(const std::string& title, Uint32 setupFlags) {
     SDL_DisplayMode mode{};
     SDL_Rect bounds{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
@@ -98,8 +103,7 @@ bool SdlScreen::openWindow(const std::string& title, Uint32 rendererFlags) {
     // Without a window manager the full-screen flag alone leaves the window at the size asked
     // for, so ask for the whole display.
     window_ = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, mode.w, mode.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                   SDL_WINDOW_SHOWN | rendererFlags);
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN | setupFlags);
     size_ = {mode.w, mode.h};
     return window_ != nullptr;
 }

@@ -38,7 +38,7 @@ class SdlScreen {
     void showMessage(const std::string& text, const std::string& title);
 
   private:
-    bool openWindow(const std::string& title, Uint32 rendererFlags);
+    bool openWindow(const std::string& title, Uint32 setupFlags);
     bool openRenderer(const char* driverName);
     bool openContent();
     // The kept texture that takes pictures of `layout` on their way to the screen's content.
