@@ -179,23 +179,32 @@ std::optional<SDL_Rect> SdlScreen::visiblePart(const WindowRect& rect) const {
                     static_cast<int>(bottom - top)};
 }
 
-// A prepared picture is one upload into a kept texture and one copy of the same size, whatever
-// the size of the picture it came from.
+// A prepared picture is one upload of the part it covers, whatever the size of the picture it
+// came from: an opaque one in the screen's own layout straight into the kept content, one with
+// transparency through a texture of its own, blended over what is there.
 void SdlScreen::drawPicture(const ScreenPicture& picture) {
     const auto destination = picture.empty() ? std::nullopt : toWindowRect(picture.area);
     const auto visible = destination ? visiblePart(*destination) : std::nullopt;
     const auto pixelCount =
         static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
-    SDL_Texture* texture = visible ? pictureTexture(picture.layout) : nullptr;
     // A picture made for a larger screen, or short of pixels, is not ours to draw.
-    if (texture == nullptr || visible->w != picture.width() || visible->h != picture.height() ||
+    if (!visible || visible->w != picture.width() || visible->h != picture.height() ||
         picture.pixels.size() < pixelCount) {
+        return;
+    }
+    const int pitch = picture.width() * static_cast<int>(sizeof(std::uint32_t));
+    if (!picture.transparent && picture.layout == layout_) {
+        SDL_UpdateTexture(content_, &*visible, picture.pixels.data(), pitch);
+        present();
+        return;
+    }
+    SDL_Texture* texture = pictureTexture(picture.layout);
+    if (texture == nullptr) {
         return;
     }
     SDL_SetTextureBlendMode(texture,
                             picture.transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_UpdateTexture(texture, &*visible, picture.pixels.data(),
-                      picture.width() * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UpdateTexture(texture, &*visible, picture.pixels.data(), pitch);
     SDL_RenderCopy(renderer_, texture, &*visible, &*visible);
     present();
 }
