@@ -25,8 +25,8 @@ std::int32_t centredStart(std::int32_t screenExtent, std::int32_t imageExtent) {
     return screenExtent / 2 - imageExtent / 2;
 }
 
-platform::Point centredOrigin(const platform::Rect& screen, const platform::Bitmap& bitmap) {
-    return {centredStart(screen.right, bitmap.width), centredStart(screen.top, bitmap.height)};
+platform::Point centredOrigin(const platform::Rect& screen, platform::Size picture) {
+    return {centredStart(screen.right, picture.width), centredStart(screen.top, picture.height)};
 }
 
 // A slide takes its own delay and advance time even when its picture cannot be shown, so that
@@ -110,18 +110,6 @@ bool holdPicture(PresenterState& state, const ImageJob& job) {
     return !slideEndsWithSound(*job.slide) || state.pres(4).wait();
 }
 
-// Scaling and converting happen here, on the load thread, while the previous slide is shown; the
-// full-size decode is freed by the caller as soon as this returns, so a slot holds at most a
-// screen's worth of pixels.
-platform::ScreenPicture preparedPicture(PresenterState& state, const ImageJob& job,
-                                        const platform::Bitmap& bitmap) {
-    platform::PresenterWindow& window = state.services.window;
-    if (job.slide->fitToScreen != 0) {
-        return window.preparePictureStretched(bitmap, job.screenRect);
-    }
-    return window.preparePicture(bitmap, job.origin);
-}
-
 } // namespace
 
 void ImageLoadThread(PresenterState& state, ImageJob& job) {
@@ -134,23 +122,29 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
     takeSlideTimes(job, slide);
 
     job.picture = nullptr;
-    platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
+    // Scaling and converting for the screen happen here, while the previous slide is shown; the
+    // slot then holds at most a screen's worth of pixels.
+    const auto place = [&job, &slide](platform::Size picture) {
+        if (slide.fitToScreen != 0) {
+            return job.screenRect;
+        }
+        job.origin = centredOrigin(job.screenRect, picture);
+        return platform::Rect{job.origin.x, job.origin.y, job.origin.x + picture.width,
+                              job.origin.y + picture.height};
+    };
+    platform::ScreenPictureLoad loaded =
+        state.services.window.loadPicture(slide.imageFile.str(), place);
     if (!loaded.ok) {
         reportMissingImage(state, job, loaded.error);
         return;
     }
-    const platform::Bitmap& bitmap = loaded.bitmap;
-    job.bitCount = bitmap.bitCount;
-    job.imageSize = {bitmap.width, bitmap.height};
-    if (slide.fitToScreen == 0) {
-        job.origin = centredOrigin(job.screenRect, bitmap);
-    }
+    job.bitCount = loaded.bitCount;
+    job.imageSize = loaded.size;
     state.services.trace.record("slide_loaded", {{"slide", job.slideNumber},
-                                                 {"width", bitmap.width},
-                                                 {"height", bitmap.height},
-                                                 {"bits", unsigned{bitmap.bitCount}}});
-    job.picture =
-        std::make_shared<const platform::ScreenPicture>(preparedPicture(state, job, bitmap));
+                                                 {"width", loaded.size.width},
+                                                 {"height", loaded.size.height},
+                                                 {"bits", unsigned{loaded.bitCount}}});
+    job.picture = std::make_shared<const platform::ScreenPicture>(std::move(loaded.picture));
 }
 
 void ImageShowThread(PresenterState& state, ImageJob& job) {

@@ -30,6 +30,10 @@ class CountingWindow final : public platform::PresenterWindow {
         ++defaultCount;
         return inner_->defaultProcedure(message);
     }
+    platform::ScreenPictureLoad loadPicture(const std::string& path,
+                                            const platform::PicturePlacement& place) override {
+        return inner_->loadPicture(path, place);
+    }
     platform::ScreenPicture preparePicture(const platform::Bitmap& bitmap,
                                            platform::Point at) override {
         return inner_->preparePicture(bitmap, at);

@@ -49,7 +49,17 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return 0;
     }
 
-    // Nobody sees this screen: a picture only gets its place on it.
+    // Nobody sees this screen: a picture is read and decoded, as the show needs to know it can
+    // be, but only gets its place on it.
+    ScreenPictureLoad loadPicture(const std::string& path, const PicturePlacement& place) override {
+        const DecodeResult decoded = loadImageFile(path);
+        if (!decoded.ok) {
+            return {false, decoded.error, {}, 0, {}};
+        }
+        const Bitmap& bitmap = decoded.bitmap;
+        const Size size{bitmap.width, bitmap.height};
+        return {true, {}, size, bitmap.bitCount, placed(bitmap, place(size))};
+    }
     ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
         return placed(bitmap, {lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width,
                                lowerLeft.y + bitmap.height});

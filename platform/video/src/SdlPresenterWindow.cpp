@@ -1,9 +1,9 @@
 #include "marquelle/platform/SdlPresenterWindow.h"
 
-#include "ScreenPictureMaker.h"
 #include "SdlInputTranslation.h"
 #include "SdlScreen.h"
 #include "WindowThreadQueue.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 
 #include <SDL.h>
 
@@ -82,6 +82,9 @@ class SdlPresenterWindow final : public PresenterWindow {
     }
 
     // The scaling happens here, on the calling thread, so that the window thread only copies.
+    ScreenPictureLoad loadPicture(const std::string& path, const PicturePlacement& place) override {
+        return loadScreenPicture(path, screenSize(), layout_, place);
+    }
     ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
         const Rect placed{lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width,
                           lowerLeft.y + bitmap.height};

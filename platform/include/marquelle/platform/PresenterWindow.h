@@ -3,6 +3,7 @@
 #include "marquelle/platform/Bitmap.h"
 #include "marquelle/platform/Messages.h"
 #include "marquelle/platform/ScreenPicture.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,9 +37,13 @@ class PresenterWindow {
     // procedure does not handle (WM_CLOSE ends the loop).
     virtual std::uint32_t defaultProcedure(const Message& message) = 0;
 
-    // Any thread, before the picture is needed (its load thread): the picture made ready for
-    // this screen, at its own size with its lower-left corner at `lowerLeft`, or scaled over
-    // `target`. The work that depends on the picture's size is done here, not when drawing.
+    // Any thread, before the picture is needed (its load thread): a picture file read and made
+    // ready for this screen, placed by `place` from its own size (loadImageFile's errors).
+    // The work that depends on the picture's size is done here, not when drawing.
+    [[nodiscard]] virtual ScreenPictureLoad loadPicture(const std::string& path,
+                                                        const PicturePlacement& place) = 0;
+    // The same for a picture already decoded: at its own size with its lower-left corner at
+    // `lowerLeft`, or scaled over `target`.
     [[nodiscard]] virtual ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) = 0;
     [[nodiscard]] virtual ScreenPicture preparePictureStretched(const Bitmap& bitmap,
                                                                 Rect target) = 0;
