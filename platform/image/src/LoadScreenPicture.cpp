@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -221,6 +222,10 @@ std::optional<ScreenPictureLoad> loadWithImageLibrary(PictureFile& file, Size sc
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return std::nullopt;
     }
+    // The library sets its loaders up on first use, which is not safe from two threads at once.
+    static std::once_flag initialised;
+    std::call_once(initialised,
+                   [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP); });
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePointer surface(stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr);
     file.unmap();
