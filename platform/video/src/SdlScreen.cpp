@@ -226,10 +226,9 @@ void SdlScreen::repaintBlack() {
     present();
 }
 
+// The content covers the whole window and replaces it (no blending), so nothing is cleared first.
 void SdlScreen::present() {
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, content_);
