@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace marquelle::platform {
 namespace {
@@ -54,25 +56,65 @@ std::pair<std::int32_t, std::int32_t> sourceRows(const Mapping& mapping, std::in
             static_cast<std::int32_t>(std::clamp<std::int64_t>(to + 1, 1, height))};
 }
 
-// A source image over rows [top, bottom) whose transform takes destination points (offset to
-// the placed rectangle) to those rows, flipping rows that lie bottom-up.
+bool isWide(pixman_format_code_t format) {
+    return format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8 || format == PIXMAN_x8b8g8r8 ||
+           format == PIXMAN_a8b8g8r8;
+}
+
+PixmanImage plainImage(pixman_format_code_t format, std::int32_t width, std::int32_t height,
+                       const void* first, std::size_t strideBytes,
+                       pixman_indexed_t* palette = nullptr) {
+    auto* bits = static_cast<std::uint32_t*>(const_cast<void*>(first));
+    PixmanImage image(
+        pixman_image_create_bits(format, width, height, bits, static_cast<int>(strideBytes)));
+    if (image && palette != nullptr) {
+        pixman_image_set_indexed(image.get(), palette);
+    }
+    return image;
+}
+
+// A band's rows as pixman scales them fast: 32 bits a pixel. Other formats (24 bits, a palette)
+// are widened first, which costs far less than scaling from them directly.
+struct WideBand {
+    const void* first = nullptr;
+    pixman_format_code_t format = PIXMAN_x8r8g8b8;
+    std::size_t strideBytes = 0;
+};
+
+std::optional<WideBand> widenedBand(const PictureRows& rows, std::int32_t bandHeight,
+                                    const std::byte* first, std::vector<std::uint32_t>& buffer) {
+    if (isWide(rows.format)) {
+        return WideBand{first, rows.format, rows.strideBytes};
+    }
+    const pixman_format_code_t wide =
+        PIXMAN_FORMAT_A(rows.format) > 0 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+    buffer.resize(static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(bandHeight));
+    const std::size_t wideStride = static_cast<std::size_t>(rows.width) * sizeof(std::uint32_t);
+    const PixmanImage narrow =
+        plainImage(rows.format, rows.width, bandHeight, first, rows.strideBytes, rows.palette);
+    const PixmanImage widened = plainImage(wide, rows.width, bandHeight, buffer.data(), wideStride);
+    if (!narrow || !widened) {
+        return std::nullopt;
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, narrow.get(), nullptr, widened.get(), 0, 0, 0, 0, 0, 0,
+                             rows.width, bandHeight);
+    return WideBand{buffer.data(), wide, wideStride};
+}
+
+// A source image over the band of rows [top, bottom) whose transform takes destination points
+// (offset to the placed rectangle) to those rows, flipping rows that lie bottom-up.
 PixmanImage bandImage(const PictureRows& rows, const Mapping& mapping, std::int32_t top,
-                      std::int32_t bottom, const std::byte* first) {
-    auto* bits = reinterpret_cast<std::uint32_t*>(const_cast<std::byte*>(first));
-    PixmanImage image(pixman_image_create_bits(rows.format, rows.width, bottom - top, bits,
-                                               static_cast<int>(rows.strideBytes)));
+                      std::int32_t bottom, const WideBand& band) {
+    PixmanImage image =
+        plainImage(band.format, rows.width, bottom - top, band.first, band.strideBytes);
     if (!image) {
         return image;
     }
-    if (rows.palette != nullptr) {
-        pixman_image_set_indexed(image.get(), rows.palette);
-    }
-    const pixman_fixed_t scaleX = pixman_double_to_fixed(mapping.scaleX);
-    const pixman_fixed_t scaleY = pixman_double_to_fixed(mapping.scaleY);
     pixman_transform_t transform;
     pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = scaleX;
-    transform.matrix[1][1] = rows.bottomUp ? -scaleY : scaleY;
+    transform.matrix[0][0] = pixman_double_to_fixed(mapping.scaleX);
+    transform.matrix[1][1] =
+        pixman_double_to_fixed(rows.bottomUp ? -mapping.scaleY : mapping.scaleY);
     transform.matrix[1][2] = pixman_int_to_fixed(rows.bottomUp ? bottom : -top);
     pixman_image_set_transform(image.get(), &transform);
     pixman_image_set_filter(
@@ -108,14 +150,18 @@ bool scalePictureRows(const PictureRows& rows, Rect placed, PixelLayout opaqueLa
                           static_cast<double>(rows.height) / static_cast<double>(placedHeight),
                           picture.area.left - placed.left, placed.top - picture.area.top,
                           placedWidth == rows.width && placedHeight == rows.height};
+    std::vector<std::uint32_t> wideRows;
     for (std::int32_t first = 0; first < height; first += bandRows) {
         const std::int32_t end = std::min(height, first + bandRows);
         const auto [top, bottom] = sourceRows(mapping, first, end, rows.height);
         const std::byte* bandStart = rows.band(top, bottom);
-        if (bandStart == nullptr) {
+        const std::optional<WideBand> band =
+            bandStart != nullptr ? widenedBand(rows, bottom - top, bandStart, wideRows)
+                                 : std::nullopt;
+        if (!band) {
             return false;
         }
-        const PixmanImage source = bandImage(rows, mapping, top, bottom, bandStart);
+        const PixmanImage source = bandImage(rows, mapping, top, bottom, *band);
         const PixmanImage destination(pixman_image_create_bits(
             pixmanFormat(picture.layout), width, end - first,
             picture.pixels.data() + static_cast<std::size_t>(first) * width,
