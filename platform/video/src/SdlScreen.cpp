@@ -90,7 +90,8 @@ bool SdlScreen::open(const std::string& title) {
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_ENABLE);
     takeFocus();
-    present();
+    // The black content reaches the window when the loop handles its first "shown" event, off
+    // the path to the first picture.
     return true;
 }
 
