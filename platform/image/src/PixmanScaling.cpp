@@ -13,7 +13,7 @@ namespace {
 
 // Destination rows made per band: small enough that a band of source rows stays small for any
 // scale a screen needs, large enough that pixman's set-up per call does not count.
-constexpr std::int32_t bandRows = 64;
+constexpr std::int32_t bandRows = 32;
 // Bilinear sampling reaches one row either side of the point it samples; one more for rounding.
 constexpr std::int32_t marginRows = 2;
 
