@@ -1,4 +1,5 @@
 #include "BmpLayout.h"
+#include "PictureFile.h"
 #include "PixmanScaling.h"
 
 #include "marquelle/platform/ScreenPictureLoading.h"
@@ -6,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -15,75 +17,8 @@
 #include <span>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace marquelle::platform {
 namespace {
-
-// An open picture file, mapped so that the headers can be checked against the whole file
-// without reading it; pixels are read from it a band at a time.
-class PictureFile {
-  public:
-    static std::unique_ptr<PictureFile> open(const std::string& path) {
-        auto file = std::unique_ptr<PictureFile>(new PictureFile());
-        file->descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        if (file->descriptor_ < 0 || fstat(file->descriptor_, &status) != 0 ||
-            !S_ISREG(status.st_mode) || status.st_size <= 0) {
-            return nullptr;
-        }
-        file->size_ = static_cast<std::size_t>(status.st_size);
-        void* mapped = mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, file->descriptor_, 0);
-        if (mapped == MAP_FAILED) {
-            return nullptr;
-        }
-        file->mapped_ = mapped;
-        return file;
-    }
-
-    ~PictureFile() {
-        unmap();
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
-
-    [[nodiscard]] std::span<const std::byte> bytes() const {
-        return {static_cast<const std::byte*>(mapped_), mapped_ != nullptr ? size_ : 0};
-    }
-    // The pages read through the mapping count as the program's memory until it is gone.
-    void unmap() {
-        if (mapped_ != nullptr) {
-            munmap(mapped_, size_);
-            mapped_ = nullptr;
-        }
-    }
-    bool read(std::size_t offset, std::size_t length, void* into) const {
-        auto* target = static_cast<char*>(into);
-        while (length > 0) {
-            const ssize_t got = pread(descriptor_, target, length, static_cast<off_t>(offset));
-            if (got <= 0) {
-                return false;
-            }
-            target += got;
-            offset += static_cast<std::size_t>(got);
-            length -= static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-  private:
-    PictureFile() = default;
-
-    int descriptor_ = -1;
-    void* mapped_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 ScreenPictureLoad failed(std::string error) {
     ScreenPictureLoad load;
@@ -137,7 +72,7 @@ ScreenPictureLoad scaleBmpFromFile(const PictureFile& file, const bmp::BmpLayout
         std::copy(layout.palette.begin(), layout.palette.end(), palette->rgba);
     }
     std::vector<std::uint32_t> band;
-    bool readFailed = false;
+    int readError = 0;
     const std::size_t stride = layout.rowStrideBytes;
     const PictureRows rows{
         layout.width,
@@ -152,14 +87,14 @@ ScreenPictureLoad scaleBmpFromFile(const PictureFile& file, const bmp::BmpLayout
             const std::size_t length = static_cast<std::size_t>(bottom - top) * stride;
             band.resize((length + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t));
             if (!file.read(layout.pixelOffset + first * stride, length, band.data())) {
-                readFailed = true;
+                readError = errno;
                 return nullptr;
             }
             return reinterpret_cast<const std::byte*>(band.data());
         }};
     if (!scalePictureRows(rows, placed, screenLayout, load.picture)) {
-        const int reason = readFailed && errno != 0 ? errno : EIO;
-        return failed("cannot open " + path + ": " + std::strerror(reason));
+        return failed("cannot open " + path + ": " +
+                      std::strerror(readError != 0 ? readError : EIO));
     }
     return load;
 }
