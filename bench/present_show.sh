@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# The presenter on real time: a show of 20 timed slides of 3840 x 2160 24-bit pictures at 0.5 s
-# each under SDL's dummy video driver, and how long each slide really stays beyond its nominal
-# time (from the show's own trace: one draw to the next); then the peak memory of the same show
-# with 20 and with 200 slides, which must not grow with the number of slides.
+# The presenter on a real X server (Xvfb at 1920 x 1080 unless DISPLAY is already set) and real
+# time, measured from the show's own trace:
+#   - slide change: from a slide's time running out (its "advance") to the next picture on the
+#     screen (its "draw"), median and worst, for 20 timed slides at 0.5 s of 3840 x 2160 24-bit
+#     BMP, the same as PNG, and 1024 x 768 8-bit BMP pictures, centred and fitted;
+#   - how late a 100-slide show of 4K BMP pictures ends against its nominal length;
+#   - launch to first picture: from starting `present` to the first "draw" (the first Space is
+#     pressed as soon as it is armed);
+#   - peak resident memory of each 20-slide show, and of a 200-slide one, which must not grow
+#     with the number of slides.
+# SDL_RENDER_DRIVER, when set, picks the renderer (opengl, software...); BENCH_RUNS sets how many
+# times each 20-slide show and the launch are measured (3; medians are reported).
 # Usage: bench/present_show.sh [BUILD_DIR]   (builds `present` and the generator when missing)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$(realpath "${BASH_SOURCE[0]}")" "$@"
+fi
 
 build_dir="${1:-${MARQUELLE_BUILD_DIR:-$root/build}}"
 if [ ! -x "$build_dir/bin/present" ] || [ ! -x "$build_dir/bench/MakePresentBenchShow" ]; then
@@ -14,53 +26,126 @@ fi
 build_dir="$(cd "$build_dir" && pwd)"
 present="$build_dir/bin/present"
 generator="$build_dir/bench/MakePresentBenchShow"
+runs="${BENCH_RUNS:-3}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/present-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 fresh_runtime_dir
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 nominal_ms=500
-"$generator" "$work" $((nominal_ms / 100)) 20 200
+kinds=(bmp4k png4k bmp8)
+placements=(centred fitted)
+shows=()
+for kind in "${kinds[@]}"; do
+    for placement in "${placements[@]}"; do
+        shows+=("$kind-$placement-20")
+    done
+done
+shows+=(bmp4k-fitted-2 bmp4k-fitted-100 bmp4k-fitted-200)
+"$generator" "$work" $((nominal_ms / 100)) "${shows[@]}"
 
-# Runs one show unattended (Space pressed 100 ms after it is armed; the sound back end's
-# complaints about a missing audio device kept aside); prints the peak resident set size in KiB.
+echo "renderer: ${SDL_RENDER_DRIVER:-chosen by present}; screen: $(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')"
+echo "load at start: $(uptime)"
+
+# Runs one show unattended (Space pressed 100 ms after it is armed); prints its peak resident
+# set size in KiB.
 run_show() {
-    local slides="$1"
-    local errors="$work/present-$slides.err"
-    if ! (cd "$work" && /usr/bin/time -v -o "time-$slides.txt" \
-        "$present" "show-$slides.PRS" --trace "trace-$slides.jsonl" --press-after 100) \
+    local show="$1" run="$2"
+    local errors="$work/$show-$run.err"
+    if ! (cd "$work" && /usr/bin/time -v -o "time-$show-$run.txt" \
+        "$present" "$show.PRS" --trace "trace-$show-$run.jsonl" --press-after 100) \
         >/dev/null 2>"$errors"; then
         cat "$errors" >&2
         return 1
     fi
-    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time-$slides.txt"
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time-$show-$run.txt"
 }
 
-# From a trace: each slide's stay (its draw to the next draw, or to the black after the last)
-# beyond the nominal time, as "median worst" in ms.
-overshoot() {
-    awk -v nominal="$nominal_ms" '
-        function field(name,   pattern) {
-            pattern = "\"" name "\":[-0-9]+"
-            if (match($0, pattern)) { return substr($0, RSTART + length(name) + 3, RLENGTH - length(name) - 3) + 0 }
-            return -1
-        }
-        /"event":"draw"/ { times[count++] = field("t_ms") }
-        /"event":"black"/ && !ended { times[count++] = field("t_ms"); ended = 1 }
-        END {
-            for (i = 0; i + 1 < count; i++) { stays[i] = times[i + 1] - times[i] - nominal }
-            n = count - 1
-            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (stays[j] < stays[i]) { t = stays[i]; stays[i] = stays[j]; stays[j] = t }
-            median = n % 2 ? stays[(n - 1) / 2] : (stays[n / 2 - 1] + stays[n / 2]) / 2
-            printf "%d slides: beyond the nominal %d ms, median %s ms, worst %s ms\n", n, nominal, median, stays[n - 1]
-        }' "$1"
+# The trace's lines as "t_ms event slide".
+events() {
+    sed -E 's/^\{"t_ms":([0-9-]+),"event":"([a-z_]+)"(,"slide":([0-9]+))?.*/\1 \2 \4/' "$1"
 }
 
-peak_20="$(run_show 20)"
-overshoot "$work/trace-20.jsonl"
-peak_200="$(run_show 200)"
-echo "peak resident memory: 20 slides ${peak_20} KiB, 200 slides ${peak_200} KiB"
+# Each slide change of a trace (a slide's advance to the next slide's draw), in ms, one a line.
+slide_changes() {
+    events "$1" | awk '
+        $2 == "advance" { advanced[$3] = $1 }
+        $2 == "draw" && ($3 - 1) in advanced { print $1 - advanced[$3 - 1] }'
+}
+
+median() {
+    sort -n | awk '{ values[n++] = $1 }
+        END { if (n == 0) { print "-"; exit } print n % 2 ? values[(n - 1) / 2] : (values[n / 2 - 1] + values[n / 2]) / 2 }'
+}
+
+maximum() {
+    sort -n | tail -n 1
+}
+
+in_mb() {
+    awk -v kib="$1" 'BEGIN { printf "%.0f MB", kib / 1024 }'
+}
+
+for kind in "${kinds[@]}"; do
+    for placement in "${placements[@]}"; do
+        show="$kind-$placement-20"
+        : >"$work/peaks-$show"
+        : >"$work/changes-$show"
+        for run in $(seq "$runs"); do
+            run_show "$show" "$run" >>"$work/peaks-$show"
+            slide_changes "$work/trace-$show-$run.jsonl" >>"$work/changes-$show"
+        done
+        printf '%-14s slide change median %s ms, worst %s ms; peak memory %s (%s runs, load %s)\n' \
+            "$kind $placement:" "$(median <"$work/changes-$show")" \
+            "$(maximum <"$work/changes-$show")" "$(in_mb "$(median <"$work/peaks-$show")")" \
+            "$runs" "$(cut -d' ' -f1-3 /proc/loadavg)"
+    done
+done
+
+# Launch to first picture, read from the trace as it is written: the trace goes into a pipe,
+# and each line is stamped when it arrives.
+launch_once() {
+    local fifo="$work/trace.fifo" start line first_draw="" show_start="" loaded=""
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    start=$EPOCHREALTIME
+    (cd "$work" && exec "$present" bmp4k-fitted-2.PRS --trace "$fifo" --press-after 0) \
+        >/dev/null 2>"$work/launch.err" &
+    local pid=$!
+    exec 3<"$fifo"
+    while IFS= read -r line <&3; do
+        local now=$EPOCHREALTIME
+        case "$line" in
+        *'"event":"show_start"'*) show_start=$now ;;
+        *'"event":"slide_loaded"'*) [ -n "$loaded" ] || loaded=$now ;;
+        *'"event":"draw"'*) first_draw=$now && break ;;
+        esac
+    done
+    cat <&3 >/dev/null
+    exec 3<&-
+    wait "$pid" || { cat "$work/launch.err" >&2; return 1; }
+    awk -v start="$start" -v shown="$show_start" -v loaded="$loaded" -v drawn="$first_draw" \
+        'BEGIN { printf "%.0f %.0f %.0f\n", (drawn - start) * 1000, (shown - start) * 1000, (loaded - start) * 1000 }'
+}
+
+: >"$work/launches"
+for run in $(seq "$runs"); do
+    launch_once >>"$work/launches"
+done
+printf 'launch to first picture (4K BMP, fitted): %s ms; the show read at %s ms, the picture loaded at %s ms (medians of %s)\n' \
+    "$(cut -d' ' -f1 "$work/launches" | median)" "$(cut -d' ' -f2 "$work/launches" | median)" \
+    "$(cut -d' ' -f3 "$work/launches" | median)" "$runs"
+
+run_show bmp4k-fitted-100 1 >/dev/null
+events "$work/trace-bmp4k-fitted-100-1.jsonl" | awk -v nominal=$((100 * nominal_ms)) '
+    $2 == "draw" && first == "" { first = $1 }
+    $2 == "black" { printf "100 slides of 4K BMP, fitted: %d ms from the first picture to the black screen, %d ms beyond the nominal %d ms\n", $1 - first, $1 - first - nominal, nominal; exit }'
+
+peak_20="$(median <"$work/peaks-bmp4k-fitted-20")"
+peak_200="$(run_show bmp4k-fitted-200 1)"
+echo "peak memory, 4K BMP fitted: 20 slides $(in_mb "$peak_20"), 200 slides $(in_mb "$peak_200")"
+echo "load at end: $(uptime)"
 awk -v small="$peak_20" -v large="$peak_200" 'BEGIN {
     growth = (large - small) / small * 100
     printf "growth from 20 to 200 slides: %.1f %%\n", growth

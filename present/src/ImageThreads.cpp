@@ -25,8 +25,8 @@ std::int32_t centredStart(std::int32_t screenExtent, std::int32_t imageExtent) {
     return screenExtent / 2 - imageExtent / 2;
 }
 
-platform::Point centredOrigin(const platform::Rect& screen, const platform::Bitmap& bitmap) {
-    return {centredStart(screen.right, bitmap.width), centredStart(screen.top, bitmap.height)};
+platform::Point centredOrigin(const platform::Rect& screen, platform::Size picture) {
+    return {centredStart(screen.right, picture.width), centredStart(screen.top, picture.height)};
 }
 
 // A slide takes its own delay and advance time even when its picture cannot be shown, so that
@@ -48,21 +48,23 @@ void reportMissingImage(PresenterState& state, const ImageJob& job, const std::s
 
 void clearScreenIfAsked(PresenterState& state, const ImageJob& job) {
     // Our screen has no palette to realise, so every picture counts as changing the colours.
-    if (job.bitmap == nullptr || job.clearBefore == 0) {
+    if (job.picture == nullptr || job.clearBefore == 0) {
         return;
     }
     state.services.window.repaintBlack();
     state.services.trace.record("clear", {{"slide", job.slideNumber}});
 }
 
-void drawPicture(PresenterState& state, const ImageJob& job) {
-    if (job.bitmap == nullptr) {
+// The screen keeps the picture once it is drawn, so the job lets go of it at once.
+void drawPicture(PresenterState& state, ImageJob& job) {
+    if (job.picture == nullptr) {
         return; // the previous picture stays
     }
+    state.services.window.drawPicture(*job.picture);
+    job.picture = nullptr;
     platform::Trace& trace = state.services.trace;
     if (job.slide->fitToScreen != 0) {
         const platform::Rect& target = job.screenRect;
-        state.services.window.drawBitmapStretched(*job.bitmap, target);
         trace.record("draw", {{"slide", job.slideNumber},
                               {"x", target.left},
                               {"y", target.bottom},
@@ -71,17 +73,16 @@ void drawPicture(PresenterState& state, const ImageJob& job) {
                               {"mode", "fitted"}});
         return;
     }
-    state.services.window.drawBitmap(*job.bitmap, job.origin);
     trace.record("draw", {{"slide", job.slideNumber},
                           {"x", job.origin.x},
                           {"y", job.origin.y},
-                          {"width", job.bitmap->width},
-                          {"height", job.bitmap->height},
+                          {"width", job.imageSize.width},
+                          {"height", job.imageSize.height},
                           {"mode", "centred"}});
 }
 
 // The sound starts with the picture, or at the start of the picture's delay.
-void showPictureAndStartSound(PresenterState& state, const ImageJob& job) {
+void showPictureAndStartSound(PresenterState& state, ImageJob& job) {
     if (job.delayed != 0) {
         state.pres(6).post();
         state.services.clock.sleepMs(job.delayMs);
@@ -120,21 +121,30 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
     job.clearBefore = state.lastClearPrevious.exchange(slide.clearPrevious);
     takeSlideTimes(job, slide);
 
-    platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
+    job.picture = nullptr;
+    // Scaling and converting for the screen happen here, while the previous slide is shown; the
+    // slot then holds at most a screen's worth of pixels.
+    const auto place = [&job, &slide](platform::Size picture) {
+        if (slide.fitToScreen != 0) {
+            return job.screenRect;
+        }
+        job.origin = centredOrigin(job.screenRect, picture);
+        return platform::Rect{job.origin.x, job.origin.y, job.origin.x + picture.width,
+                              job.origin.y + picture.height};
+    };
+    platform::ScreenPictureLoad loaded =
+        state.services.window.loadPicture(slide.imageFile.str(), place);
     if (!loaded.ok) {
-        job.bitmap = nullptr;
         reportMissingImage(state, job, loaded.error);
         return;
     }
-    job.bitCount = loaded.bitmap.bitCount;
-    if (slide.fitToScreen == 0) {
-        job.origin = centredOrigin(job.screenRect, loaded.bitmap);
-    }
+    job.bitCount = loaded.bitCount;
+    job.imageSize = loaded.size;
     state.services.trace.record("slide_loaded", {{"slide", job.slideNumber},
-                                                 {"width", loaded.bitmap.width},
-                                                 {"height", loaded.bitmap.height},
-                                                 {"bits", unsigned{loaded.bitmap.bitCount}}});
-    job.bitmap = std::make_shared<const platform::Bitmap>(std::move(loaded.bitmap));
+                                                 {"width", loaded.size.width},
+                                                 {"height", loaded.size.height},
+                                                 {"bits", unsigned{loaded.bitCount}}});
+    job.picture = std::make_shared<const platform::ScreenPicture>(std::move(loaded.picture));
 }
 
 void ImageShowThread(PresenterState& state, ImageJob& job) {
@@ -155,7 +165,6 @@ void ImageShowThread(PresenterState& state, ImageJob& job) {
     }
     state.services.trace.record(
         "advance", {{"slide", job.slideNumber}, {"by", advanceCause(job, soundPlays)}});
-    job.bitmap = nullptr; // the screen keeps the picture
     std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_add(1);
     state.pres(2).post();
 }

@@ -177,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 111, 379, black},
                    {1, 912, 388, opaque | green},
                    {1, 913, 379, black}}},
+        // Wider and taller than the screen: its lower-left corner at (0, 0), the rest cut off.
+        PixelCase{"LargerThanTheScreenIsCut",
+                  {{1500, 1000, 24, green}},
+                  {{1, 0, 0, opaque | green}, {1, 1023, 767, opaque | green}}},
         PixelCase{"FittedCoversTheScreen",
                   {{8, 6, 24, blue, 1}},
                   {{1, 0, 0, opaque | blue},

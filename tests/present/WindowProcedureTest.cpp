@@ -30,11 +30,20 @@ class CountingWindow final : public platform::PresenterWindow {
         ++defaultCount;
         return inner_->defaultProcedure(message);
     }
-    void drawBitmap(const platform::Bitmap& bitmap, platform::Point at) override {
-        inner_->drawBitmap(bitmap, at);
+    platform::ScreenPictureLoad loadPicture(const std::string& path,
+                                            const platform::PicturePlacement& place) override {
+        return inner_->loadPicture(path, place);
     }
-    void drawBitmapStretched(const platform::Bitmap& bitmap, platform::Rect target) override {
-        inner_->drawBitmapStretched(bitmap, target);
+    platform::ScreenPicture preparePicture(const platform::Bitmap& bitmap,
+                                           platform::Point at) override {
+        return inner_->preparePicture(bitmap, at);
+    }
+    platform::ScreenPicture preparePictureStretched(const platform::Bitmap& bitmap,
+                                                    platform::Rect target) override {
+        return inner_->preparePictureStretched(bitmap, target);
+    }
+    void drawPicture(const platform::ScreenPicture& picture) override {
+        inner_->drawPicture(picture);
     }
     void fillBlack(platform::Rect area) override { inner_->fillBlack(area); }
     void repaintBlack() override { inner_->repaintBlack(); }

@@ -86,7 +86,7 @@ TEST_P(SlideTimingTest, SlideStaysForItsTime) {
     giveSound(slide, timing.sound);
     // The slot's earlier slide left its picture and times behind.
     SlideSlot& slot = show.state.slots[0];
-    slot.image.bitmap = std::make_shared<const platform::Bitmap>();
+    slot.image.picture = std::make_shared<const platform::ScreenPicture>();
     slot.image.advanceMs = 99000;
     slot.image.delayed = 1;
     slot.image.delayMs = 99000;
@@ -103,7 +103,7 @@ TEST_P(SlideTimingTest, SlideStaysForItsTime) {
     EXPECT_EQ(show.timeOf("advance"), timing.advanceMs);
     ASSERT_EQ(show.events("advance").size(), 1u);
     EXPECT_EQ(show.events("advance").front().text("by"), timing.by);
-    EXPECT_EQ(slot.image.bitmap, nullptr);
+    EXPECT_EQ(slot.image.picture, nullptr);
     EXPECT_TRUE(show.state.pres(2).posted());
     EXPECT_FALSE(show.state.pres(4).posted()) << "an end signal was left for a later slide";
 

@@ -75,8 +75,14 @@ TEST_F(HeadlessWindowTest, ALoopWithNothingToWaitForReportsTheDeadlock) {
     EXPECT_TRUE(clock->deadlocked());
 }
 
+// A picture only gets its place on this screen: no pixels are made for it or kept.
 TEST_F(HeadlessWindowTest, HasTheScreenSizeAndStaysBlack) {
-    window->drawBitmapStretched(Bitmap{1, 1, 24, {0xFFFFFFFFu}}, {0, 0, 800, 600});
+    const ScreenPicture picture =
+        window->preparePictureStretched(Bitmap{1, 1, 24, {0xFFFFFFFFu}}, {-10, 0, 800, 700});
+    EXPECT_EQ(picture.area.left, 0);
+    EXPECT_EQ(picture.area.top, 600);
+    EXPECT_TRUE(picture.pixels.empty());
+    window->drawPicture(picture);
     const Bitmap pixels = window->readPixels();
     EXPECT_EQ(window->screenSize().width, 800);
     EXPECT_EQ(window->screenSize().height, 600);

@@ -34,8 +34,17 @@ Bitmap patternBitmap(std::int32_t width, std::int32_t height) {
     return bitmap;
 }
 
-Bitmap uniformBitmap(std::uint32_t colour) {
-    return Bitmap{2, 2, 24, {colour, colour, colour, colour}};
+Bitmap uniformBitmap(std::uint32_t colour, std::int32_t width = 2, std::int32_t height = 2) {
+    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return Bitmap{width, height, 24, std::vector<std::uint32_t>(count, colour)};
+}
+
+// As the show does it: made ready on the calling thread, then drawn.
+void drawAt(PresenterWindow& window, const Bitmap& bitmap, Point lowerLeft) {
+    window.drawPicture(window.preparePicture(bitmap, lowerLeft));
+}
+void drawStretched(PresenterWindow& window, const Bitmap& bitmap, Rect target) {
+    window.drawPicture(window.preparePictureStretched(bitmap, target));
 }
 
 std::uint32_t pixelAt(const Bitmap& screen, std::int32_t x, std::int32_t sdlRow) {
@@ -107,6 +116,7 @@ TEST_F(SdlWindowTest, CoversTheDesktopInBlackAndSaysItIsCreated) {
 }
 
 struct Placement {
+    Size picture;
     Point lowerLeft;
     const char* name;
 };
@@ -120,34 +130,97 @@ class SdlDrawAtSizeTest : public SdlWindowTest, public ::testing::WithParamInter
 // The picture's top row lands `height` rows above its lower-left point, counted from the bottom
 // of the screen; whatever lies off the screen is cut and nothing around it is touched.
 TEST_P(SdlDrawAtSizeTest, PutsThePictureAboveItsLowerLeftPoint) {
-    const Point at = GetParam().lowerLeft;
-    const Bitmap picture = patternBitmap(640, 480);
-    window->drawBitmap(picture, at);
-    const std::int32_t topRow = 768 - at.y - 480;
+    const auto [size, at, name] = GetParam();
+    drawAt(*window, patternBitmap(size.width, size.height), at);
+    const std::int32_t topRow = 768 - at.y - size.height;
     const auto expected = [&](std::int32_t x, std::int32_t row) {
         const std::int32_t column = x - at.x;
         const std::int32_t pictureRow = row - topRow;
-        const bool inside = column >= 0 && column < 640 && pictureRow >= 0 && pictureRow < 480;
+        const bool inside =
+            column >= 0 && column < size.width && pictureRow >= 0 && pictureRow < size.height;
         return inside ? patternAt(column, pictureRow) : black;
     };
     EXPECT_EQ(firstDifference(window->readPixels(), expected), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, SdlDrawAtSizeTest,
-                         ::testing::Values(Placement{{192, 144}, "Centred"},
-                                           Placement{{0, 0}, "LowerLeftCorner"},
-                                           Placement{{600, 500}, "CutAtTopRight"},
-                                           Placement{{-100, -50}, "CutAtBottomLeft"}),
+                         ::testing::Values(Placement{{640, 480}, {192, 144}, "Centred"},
+                                           Placement{{640, 480}, {0, 0}, "LowerLeftCorner"},
+                                           Placement{{640, 480}, {600, 500}, "CutAtTopRight"},
+                                           Placement{{640, 480}, {-100, -50}, "CutAtBottomLeft"},
+                                           Placement{{1500, 1000}, {0, 0}, "LargerThanTheScreen"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Preparation {
+    const char* name;
+    Size picture;
+    std::optional<Point> lowerLeft; // at its own size; otherwise stretched over `target`
+    Rect target;
+    Rect expectedArea;
+};
+
+void PrintTo(const Preparation& preparation, std::ostream* out) {
+    *out << preparation.name;
+}
+
+class SdlPrepareTest : public SdlWindowTest, public ::testing::WithParamInterface<Preparation> {};
+
+// However large the picture, what waits to be drawn is no more than the part of the screen it
+// covers.
+TEST_P(SdlPrepareTest, KeepsOnlyWhatTheScreenShows) {
+    const Preparation& preparation = GetParam();
+    const Bitmap bitmap = uniformBitmap(red, preparation.picture.width, preparation.picture.height);
+    const ScreenPicture picture = preparation.lowerLeft
+                                      ? window->preparePicture(bitmap, *preparation.lowerLeft)
+                                      : window->preparePictureStretched(bitmap, preparation.target);
+    const Rect& area = preparation.expectedArea;
+    EXPECT_EQ(picture.area.left, area.left);
+    EXPECT_EQ(picture.area.bottom, area.bottom);
+    EXPECT_EQ(picture.area.right, area.right);
+    EXPECT_EQ(picture.area.top, area.top);
+    EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(area.right - area.left) *
+                                         static_cast<std::size_t>(area.top - area.bottom));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SdlPrepareTest,
+    ::testing::Values(
+        Preparation{
+            "LargeStretchedOverTheScreen", {4000, 3000}, {}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+        Preparation{
+            "SmallStretchedOverTheScreen", {8, 6}, {}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+        Preparation{
+            "StretchedPastTheEdges", {100, 100}, {}, {-50, 700, 200, 900}, {0, 700, 200, 768}},
+        Preparation{"LargeAtItsOwnSize", {3000, 2000}, Point{0, 0}, {}, {0, 0, 1024, 768}},
+        Preparation{"SmallAtItsOwnSize", {640, 480}, Point{192, 144}, {}, {192, 144, 832, 624}},
+        Preparation{"OffTheScreen", {640, 480}, Point{1024, 0}, {}, {0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only a picture with transparency of its own lets the screen show through; one that only has
+// the depth for it replaces what was there.
+TEST_F(SdlWindowTest, TransparentPicturesShowTheScreenThrough) {
+    drawStretched(*window, uniformBitmap(white), {0, 0, 1024, 768});
+    drawAt(*window, Bitmap{2, 1, 32, {0x80FF0000u, 0xFF0000FFu}}, {0, 0});
+    drawAt(*window, Bitmap{1, 1, 32, {0xFF00FF00u}}, {10, 0});
+    const Bitmap screen = window->readPixels();
+    // Half red over white; the renderer's blending may round a little.
+    const std::uint32_t blended = pixelAt(screen, 0, 767);
+    EXPECT_NEAR(static_cast<int>(blended >> 16 & 0xFF), 0xFF, 3);
+    EXPECT_NEAR(static_cast<int>(blended >> 8 & 0xFF), 0x7F, 3);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0x7F, 3);
+    EXPECT_EQ(pixelAt(screen, 1, 767), blue);
+    EXPECT_EQ(pixelAt(screen, 10, 767), 0xFF00FF00u);
+    EXPECT_EQ(pixelAt(screen, 2, 767), white);
+}
+
 TEST_F(SdlWindowTest, StretchedDrawingFillsItsTargetTheRightWayUp) {
-    window->drawBitmapStretched(uniformBitmap(white), {0, 0, 1024, 768});
+    drawStretched(*window, uniformBitmap(white), {0, 0, 1024, 768});
     EXPECT_EQ(firstDifference(window->readPixels(), [](auto, auto) { return white; }),
               std::nullopt);
 
     window->repaintBlack();
     // Top row red, bottom row blue, into x 100..299 and y 50..249 from the bottom.
-    window->drawBitmapStretched(Bitmap{2, 2, 24, {red, red, blue, blue}}, {100, 50, 300, 250});
+    drawStretched(*window, Bitmap{2, 2, 24, {red, red, blue, blue}}, {100, 50, 300, 250});
     const Bitmap screen = window->readPixels();
     EXPECT_EQ(pixelAt(screen, 200, 768 - 250), red);
     EXPECT_EQ(pixelAt(screen, 200, 768 - 51), blue);
@@ -158,7 +231,7 @@ TEST_F(SdlWindowTest, StretchedDrawingFillsItsTargetTheRightWayUp) {
 }
 
 TEST_F(SdlWindowTest, FillBlackClearsItsRectangleAndRepaintBlackEverything) {
-    window->drawBitmapStretched(uniformBitmap(white), {0, 0, 1024, 768});
+    drawStretched(*window, uniformBitmap(white), {0, 0, 1024, 768});
     window->fillBlack({10, 20, 110, 70});
     const auto insideFill = [](std::int32_t x, std::int32_t row) {
         return x >= 10 && x < 110 && row >= 768 - 70 && row < 768 - 20;
@@ -175,7 +248,7 @@ TEST_F(SdlWindowTest, FillBlackClearsItsRectangleAndRepaintBlackEverything) {
 TEST_F(SdlWindowTest, OtherThreadsDrawThroughTheLoopAndAreRefusedAfterIt) {
     Bitmap seenByDrawer;
     std::thread drawer([&] {
-        window->drawBitmapStretched(uniformBitmap(white), {0, 0, 1024, 768});
+        drawStretched(*window, uniformBitmap(white), {0, 0, 1024, 768});
         seenByDrawer = window->readPixels();
         window->postQueueMessage({WM_QUIT, 0, 0});
     });
@@ -270,7 +343,7 @@ TEST_F(SdlWindowTest, InputBecomesCharacterAndButtonMessages) {
 
 TEST(SdlWindowWithoutCreate, DrawingAndPostingDoNothing) {
     const auto window = makeSdlPresenterWindow();
-    window->drawBitmap(Bitmap{1, 1, 24, {white}}, {0, 0});
+    drawAt(*window, Bitmap{1, 1, 24, {white}}, {0, 0});
     window->repaintBlack();
     window->postQueueMessage({WM_USER, 0, 0});
     EXPECT_TRUE(window->readPixels().pixels.empty());

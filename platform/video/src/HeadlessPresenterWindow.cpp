@@ -49,8 +49,26 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return 0;
     }
 
-    void drawBitmap(const Bitmap&, Point) override {}
-    void drawBitmapStretched(const Bitmap&, Rect) override {}
+    // Nobody sees this screen: a picture is read and decoded, as the show needs to know it can
+    // be, but only gets its place on it.
+    ScreenPictureLoad loadPicture(const std::string& path, const PicturePlacement& place) override {
+        const DecodeResult decoded = loadImageFile(path);
+        if (!decoded.ok) {
+            return {false, decoded.error, {}, 0, {}};
+        }
+        const Bitmap& bitmap = decoded.bitmap;
+        const Size size{bitmap.width, bitmap.height};
+        return {true, {}, size, bitmap.bitCount, placed(bitmap, place(size))};
+    }
+    ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
+        return placed(bitmap, {lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width,
+                               lowerLeft.y + bitmap.height});
+    }
+    ScreenPicture preparePictureStretched(const Bitmap& bitmap, Rect target) override {
+        return placed(bitmap, target);
+    }
+
+    void drawPicture(const ScreenPicture&) override {}
     void fillBlack(Rect) override {}
     void repaintBlack() override {}
 
@@ -66,6 +84,14 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     }
 
   private:
+    ScreenPicture placed(const Bitmap& bitmap, Rect area) const {
+        ScreenPicture picture;
+        if (bitmap.width > 0 && bitmap.height > 0) {
+            picture.area = visiblePart(area, screen_);
+        }
+        return picture;
+    }
+
     // Nothing when the loop must end: closed, or the clock found nobody left to post.
     std::optional<Message> nextMessage() {
         const bool ready = clock_.waitUntil([this] {

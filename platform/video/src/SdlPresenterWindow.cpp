@@ -3,6 +3,7 @@
 #include "SdlInputTranslation.h"
 #include "SdlScreen.h"
 #include "WindowThreadQueue.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 
 #include <SDL.h>
 
@@ -41,6 +42,7 @@ class SdlPresenterWindow final : public PresenterWindow {
         screen_ = std::move(screen);
         screenWidth_ = screen_->size().width;
         screenHeight_ = screen_->size().height;
+        layout_ = screen_->layout();
         procedure_ = std::move(procedure);
         const Uint32 registered = SDL_RegisterEvents(1);
         wakeEventType_ = registered == static_cast<Uint32>(-1) ? Uint32{SDL_USEREVENT} : registered;
@@ -79,11 +81,21 @@ class SdlPresenterWindow final : public PresenterWindow {
         return 0;
     }
 
-    void drawBitmap(const Bitmap& bitmap, Point lowerLeft) override {
-        onWindowThread([&] { screen_->drawBitmap(bitmap, lowerLeft); });
+    // The scaling happens here, on the calling thread, so that the window thread only copies.
+    ScreenPictureLoad loadPicture(const std::string& path, const PicturePlacement& place) override {
+        return loadScreenPicture(path, screenSize(), layout_, place);
     }
-    void drawBitmapStretched(const Bitmap& bitmap, Rect target) override {
-        onWindowThread([&] { screen_->drawBitmapStretched(bitmap, target); });
+    ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
+        const Rect placed{lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width,
+                          lowerLeft.y + bitmap.height};
+        return makeScreenPicture(bitmap, placed, screenSize(), layout_);
+    }
+    ScreenPicture preparePictureStretched(const Bitmap& bitmap, Rect target) override {
+        return makeScreenPicture(bitmap, target, screenSize(), layout_);
+    }
+
+    void drawPicture(const ScreenPicture& picture) override {
+        onWindowThread([&] { screen_->drawPicture(picture); });
     }
     void fillBlack(Rect area) override {
         onWindowThread([&] { screen_->fillBlack(area); });
@@ -184,6 +196,7 @@ class SdlPresenterWindow final : public PresenterWindow {
     std::atomic<Uint32> wakeEventType_{0};
     std::atomic<std::int32_t> screenWidth_{0};
     std::atomic<std::int32_t> screenHeight_{0};
+    std::atomic<PixelLayout> layout_{PixelLayout::Argb};
     std::atomic<bool> quitRequested_{false};
 };
 

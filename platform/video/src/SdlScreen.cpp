@@ -1,18 +1,42 @@
 #include "SdlScreen.h"
 
-#include "SdlBitmapCopy.h"
+#include "WindowSetup.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 namespace marquelle::platform {
 namespace {
 
-bool fitsInInt(std::int64_t value) {
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+Uint32 sdlFormat(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Argb:
+        return SDL_PIXELFORMAT_ARGB8888;
+    case PixelLayout::Xrgb:
+        return SDL_PIXELFORMAT_RGB888;
+    case PixelLayout::Abgr:
+        return SDL_PIXELFORMAT_ABGR8888;
+    case PixelLayout::Xbgr:
+        return SDL_PIXELFORMAT_BGR888;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The window's own layout where it is one of ours, so that nothing converts pixels on their way
+// out; any other keeps the general one.
+PixelLayout layoutOf(Uint32 windowFormat) {
+    switch (windowFormat) {
+    case SDL_PIXELFORMAT_RGB888:
+        return PixelLayout::Xrgb;
+    case SDL_PIXELFORMAT_BGR888:
+        return PixelLayout::Xbgr;
+    case SDL_PIXELFORMAT_ABGR8888:
+        return PixelLayout::Abgr;
+    default:
+        return PixelLayout::Argb;
+    }
 }
 
 // Drivers that have no screen anybody could look at, where a message box would never be seen
@@ -26,6 +50,11 @@ bool hasNoVisibleScreen() {
 } // namespace
 
 SdlScreen::~SdlScreen() {
+    for (SDL_Texture* texture : pictureTextures_) {
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+    }
     if (content_ != nullptr) {
         SDL_DestroyTexture(content_);
     }
@@ -46,18 +75,27 @@ bool SdlScreen::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!videoStarted_ || !openWindow(title) || !openRenderer()) {
+    const WindowSetup setup = videoStarted_ ? chooseWindowSetup() : WindowSetup{};
+    if (setup.rendererName == "software") {
+        // SDL would otherwise hand the software renderer's frames to OpenGL on X11, which is
+        // what this choice avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!videoStarted_ || !openWindow(title, setup.windowFlags) ||
+        !openRenderer(setup.rendererName.empty() ? nullptr : setup.rendererName.c_str()) ||
+        !openContent()) {
         std::cerr << "cannot open the presentation window: " << SDL_GetError() << std::endl;
         return false;
     }
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_ENABLE);
     takeFocus();
-    present();
+    // The black content reaches the window when the loop handles its first "shown" event, off
+    // the path to the first picture.
     return true;
 }
 
-bool SdlScreen::openWindow(const std::string& title) {
+bool SdlScreen::openWindow(const std::string& title, Uint32 setupFlags) {
     SDL_DisplayMode mode{};
     SDL_Rect bounds{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
@@ -65,20 +103,36 @@ bool SdlScreen::openWindow(const std::string& title) {
     }
     // Without a window manager the full-screen flag alone leaves the window at the size asked
     // for, so ask for the whole display.
-    window_ =
-        SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, mode.w, mode.h,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, mode.w, mode.h,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN | setupFlags);
     size_ = {mode.w, mode.h};
     return window_ != nullptr;
 }
 
-bool SdlScreen::openRenderer() {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) {
-        return false;
+bool SdlScreen::openRenderer(const char* driverName) {
+    int index = -1;
+    for (int driver = 0; driverName != nullptr && driver < SDL_GetNumRenderDrivers(); ++driver) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(driver, &info) == 0 &&
+            std::strcmp(info.name, driverName) == 0) {
+            index = driver;
+        }
     }
-    content_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    renderer_ = SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE);
+    return renderer_ != nullptr;
+}
+
+// What the screen shows lives in a texture of our own in the window's layout: the window may
+// lose its pixels at any time and is then shown again from it.
+bool SdlScreen::openContent() {
+    layout_ = layoutOf(SDL_GetWindowPixelFormat(window_));
+    content_ = SDL_CreateTexture(renderer_, sdlFormat(layout_), SDL_TEXTUREACCESS_TARGET,
                                  size_.width, size_.height);
+    if (content_ == nullptr && layout_ != PixelLayout::Argb) {
+        layout_ = PixelLayout::Argb;
+        content_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     size_.width, size_.height);
+    }
     if (content_ == nullptr || SDL_SetRenderTarget(renderer_, content_) != 0) {
         return false;
     }
@@ -86,6 +140,15 @@ bool SdlScreen::openRenderer() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_);
     return true;
+}
+
+SDL_Texture* SdlScreen::pictureTexture(PixelLayout layout) {
+    SDL_Texture*& texture = pictureTextures_.at(static_cast<std::size_t>(layout));
+    if (texture == nullptr) {
+        texture = SDL_CreateTexture(renderer_, sdlFormat(layout), SDL_TEXTUREACCESS_STREAMING,
+                                    size_.width, size_.height);
+    }
+    return texture;
 }
 
 void SdlScreen::takeFocus() {
@@ -117,34 +180,33 @@ std::optional<SDL_Rect> SdlScreen::visiblePart(const WindowRect& rect) const {
                     static_cast<int>(bottom - top)};
 }
 
-void SdlScreen::drawBitmap(const Bitmap& bitmap, Point lowerLeft) {
-    if (!isDrawable(bitmap)) {
+// A prepared picture is one upload of the part it covers, whatever the size of the picture it
+// came from: an opaque one in the screen's own layout straight into the kept content, one with
+// transparency through a texture of its own, blended over what is there.
+void SdlScreen::drawPicture(const ScreenPicture& picture) {
+    const auto destination = picture.empty() ? std::nullopt : toWindowRect(picture.area);
+    const auto visible = destination ? visiblePart(*destination) : std::nullopt;
+    const auto pixelCount =
+        static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+    // A picture made for a larger screen, or short of pixels, is not ours to draw.
+    if (!visible || visible->w != picture.width() || visible->h != picture.height() ||
+        picture.pixels.size() < pixelCount) {
         return;
     }
-    const WindowRect placed{lowerLeft.x, std::int64_t{size_.height} - lowerLeft.y - bitmap.height,
-                            bitmap.width, bitmap.height};
-    const auto visible = visiblePart(placed);
-    if (!visible) {
+    const int pitch = picture.width() * static_cast<int>(sizeof(std::uint32_t));
+    if (!picture.transparent && picture.layout == layout_) {
+        SDL_UpdateTexture(content_, &*visible, picture.pixels.data(), pitch);
+        present();
         return;
     }
-    const SDL_Rect source{static_cast<int>(visible->x - placed.left),
-                          static_cast<int>(visible->y - placed.top), visible->w, visible->h};
-    copyBitmapPart(renderer_, bitmap, source, *visible, SDL_ScaleModeNearest);
-    present();
-}
-
-void SdlScreen::drawBitmapStretched(const Bitmap& bitmap, Rect target) {
-    const auto destination = toWindowRect(target);
-    // Scaling needs the whole target; one too large for the renderer's numbers is no picture.
-    if (!isDrawable(bitmap) || !destination || !fitsInInt(destination->top) ||
-        !fitsInInt(destination->width) || !fitsInInt(destination->height)) {
+    SDL_Texture* texture = pictureTexture(picture.layout);
+    if (texture == nullptr) {
         return;
     }
-    const SDL_Rect whole{static_cast<int>(destination->left), static_cast<int>(destination->top),
-                         static_cast<int>(destination->width),
-                         static_cast<int>(destination->height)};
-    copyBitmapPart(renderer_, bitmap, {0, 0, bitmap.width, bitmap.height}, whole,
-                   SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture,
+                            picture.transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_UpdateTexture(texture, &*visible, picture.pixels.data(), pitch);
+    SDL_RenderCopy(renderer_, texture, &*visible, &*visible);
     present();
 }
 
@@ -165,10 +227,9 @@ void SdlScreen::repaintBlack() {
     present();
 }
 
+// The content covers the whole window and replaces it (no blending), so nothing is cleared first.
 void SdlScreen::present() {
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, content_);

@@ -2,9 +2,11 @@
 
 #include "marquelle/platform/Bitmap.h"
 #include "marquelle/platform/PresenterWindow.h"
+#include "marquelle/platform/ScreenPicture.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,9 +26,10 @@ class SdlScreen {
     // Starts SDL's video and opens the black window covering the first display.
     bool open(const std::string& title);
     [[nodiscard]] Size size() const { return size_; }
+    // How the screen stores its pixels; pictures prepared in it are drawn by a plain copy.
+    [[nodiscard]] PixelLayout layout() const { return layout_; }
 
-    void drawBitmap(const Bitmap& bitmap, Point lowerLeft);
-    void drawBitmapStretched(const Bitmap& bitmap, Rect target);
+    void drawPicture(const ScreenPicture& picture);
     void fillBlack(Rect area);
     void repaintBlack();
     // Shows the kept content again, as after an expose.
@@ -35,8 +38,11 @@ class SdlScreen {
     void showMessage(const std::string& text, const std::string& title);
 
   private:
-    bool openWindow(const std::string& title);
-    bool openRenderer();
+    bool openWindow(const std::string& title, Uint32 setupFlags);
+    bool openRenderer(const char* driverName);
+    bool openContent();
+    // The kept texture that takes pictures of `layout` on their way to the screen's content.
+    SDL_Texture* pictureTexture(PixelLayout layout);
     void takeFocus();
     // A rectangle in the window's coordinates (origin top left), wide enough for any Rect.
     struct WindowRect {
@@ -53,6 +59,8 @@ class SdlScreen {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* content_ = nullptr;
+    std::array<SDL_Texture*, 4> pictureTextures_{};
+    PixelLayout layout_ = PixelLayout::Argb;
     Size size_;
 };
 

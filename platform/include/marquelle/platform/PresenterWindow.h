@@ -2,6 +2,8 @@
 
 #include "marquelle/platform/Bitmap.h"
 #include "marquelle/platform/Messages.h"
+#include "marquelle/platform/ScreenPicture.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,24 +11,6 @@
 #include <string>
 
 namespace marquelle::platform {
-
-struct Size {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-// Rectangles and points in screen coordinates with the origin at the lower left, as the show
-// computes them: x to the right, y upwards; `right` and `top` are exclusive.
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t bottom = 0;
-    std::int32_t right = 0;
-    std::int32_t top = 0;
-};
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
 
 // The presenter's full-screen window. Only the window thread touches the window system: the
 // drawing calls may come from any thread and return once the window thread has done them.
@@ -53,9 +37,19 @@ class PresenterWindow {
     // procedure does not handle (WM_CLOSE ends the loop).
     virtual std::uint32_t defaultProcedure(const Message& message) = 0;
 
+    // Any thread, before the picture is needed (its load thread): a picture file read and made
+    // ready for this screen, placed by `place` from its own size (loadImageFile's errors).
+    // The work that depends on the picture's size is done here, not when drawing.
+    [[nodiscard]] virtual ScreenPictureLoad loadPicture(const std::string& path,
+                                                        const PicturePlacement& place) = 0;
+    // The same for a picture already decoded: at its own size with its lower-left corner at
+    // `lowerLeft`, or scaled over `target`.
+    [[nodiscard]] virtual ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) = 0;
+    [[nodiscard]] virtual ScreenPicture preparePictureStretched(const Bitmap& bitmap,
+                                                                Rect target) = 0;
+
     // Drawing, from any thread; each returns when it is on the screen.
-    virtual void drawBitmap(const Bitmap& bitmap, Point lowerLeft) = 0;
-    virtual void drawBitmapStretched(const Bitmap& bitmap, Rect target) = 0;
+    virtual void drawPicture(const ScreenPicture& picture) = 0;
     virtual void fillBlack(Rect area) = 0;
     // Paints the whole window black (the window procedure's WM_PAINT) before returning.
     virtual void repaintBlack() = 0;

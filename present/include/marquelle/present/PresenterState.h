@@ -34,7 +34,9 @@ inline constexpr std::uint32_t advanceNone = 10;
 
 // The picture of one slide as the loader leaves it for the display thread.
 struct ImageJob {
-    std::shared_ptr<const platform::Bitmap> bitmap; // null: nothing to draw
+    // Made ready for the screen by the load thread; null: nothing to draw.
+    std::shared_ptr<const platform::ScreenPicture> picture;
+    platform::Size imageSize; // the picture's own size, as loaded
     Slide* slide = nullptr;
     std::int32_t slideNumber = 0; // 1-based position in the list, for the trace
     platform::Rect screenRect;

@@ -48,9 +48,10 @@ inline bool slideEndsWithSound(const Slide& slide) {
 // Every sleep and wait goes through the show's clock, so a show runs the same on the virtual
 // clock as on the real one.
 
-// Reads the slide's picture while the previous slide is on screen and works out where it goes
+// Reads the slide's picture while the previous slide is on screen, makes it ready for the
+// screen (scaled or cut to what shows, in the screen's own pixel layout), works out where it goes
 // and how long the slide lasts. A picture that cannot be read or decoded sounds one 500 Hz
-// beep and leaves `job.bitmap` null: the slide then draws nothing, but keeps its own times.
+// beep and leaves `job.picture` null: the slide then draws nothing, but keeps its own times.
 void ImageLoadThread(PresenterState& state, ImageJob& job);
 
 // Waits until the slide's sound is ready (PRES3), draws the picture, lets the sound start
