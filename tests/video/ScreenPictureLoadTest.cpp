@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace marquelle::platform {
@@ -84,6 +86,15 @@ std::string png(std::int32_t width, std::int32_t height, bool withAlpha) {
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     std::filesystem::remove(path);
     return bytes;
+}
+// A small PNG whose header declares a picture of width x height.
+std::string pngDeclaring(std::uint32_t width, std::uint32_t height) {
+    std::string file = png(16, 16, false);
+    for (int byte = 0; byte < 4; ++byte) {
+        file[16 + byte] = static_cast<char>(width >> (24 - 8 * byte));
+        file[20 + byte] = static_cast<char>(height >> (24 - 8 * byte));
+    }
+    return file;
 }
 
 enum class Placing { OwnSizeAt, Stretched };
@@ -178,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"PngWithAlpha", png(150, 100, true), Placing::OwnSizeAt, {20, 10, 0, 0}},
         LoadCase{"TruncatedBmp", bottomUp24(50, 40).substr(0, 3000), Placing::Stretched,
                  wholeScreen},
-        LoadCase{"NotAPicture", "neither BMP nor anything else", Placing::Stretched, wholeScreen}),
+        LoadCase{"NotAPicture", "neither BMP nor anything else", Placing::Stretched, wholeScreen},
+        LoadCase{"PngDeclaringTooManyPixels", pngDeclaring(16384, 16384), Placing::Stretched,
+                 wholeScreen},
+        LoadCase{"PngDeclaringTooWide", pngDeclaring(30000, 10), Placing::Stretched, wholeScreen}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenPictureLoad, MissingFileGivesTheUsualError) {
@@ -187,6 +201,20 @@ TEST(ScreenPictureLoad, MissingFileGivesTheUsualError) {
         loadScreenPicture(path, screen, PixelLayout::Xrgb, [](Size) { return wholeScreen; });
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.error, loadImageFile(path).error);
+}
+
+// Neither a device that never ends nor a pipe that may never be written is read or waited for.
+TEST(ScreenPictureLoad, RefusesWhatIsNotARegularFile) {
+    const std::string fifo = std::filesystem::temp_directory_path() /
+                             ("marquelle-fifo-" + std::to_string(getpid()) + ".bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        const ScreenPictureLoad got =
+            loadScreenPicture(path, screen, PixelLayout::Xrgb, [](Size) { return wholeScreen; });
+        EXPECT_FALSE(got.ok) << path;
+        EXPECT_EQ(got.error, "cannot open " + path + ": not a regular file");
+    }
+    std::filesystem::remove(fifo);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "BmpLayout.h"
+#include "DeclaredImageSize.h"
 #include "PictureFile.h"
 #include "PixmanScaling.h"
 
@@ -103,7 +104,7 @@ ScreenPictureLoad loadBmp(PictureFile& file, Size screen, PixelLayout layout,
                           const PicturePlacement& place, const std::string& path) {
     std::string error;
     const std::optional<bmp::BmpLayout> bmpLayout =
-        bmp::readBmpLayout(file.bytes(), std::int64_t{maximumImageSide} * maximumImageSide, error);
+        bmp::readBmpLayout(file.bytes(), maximumPicturePixels, error);
     if (!bmpLayout) {
         return failed(path + ": " + error);
     }
@@ -148,13 +149,22 @@ bool hasTransparency(SDL_Surface* surface) {
            SDL_HasColorKey(surface) == SDL_TRUE;
 }
 
+// A picture whose headers declare more than we decode is left to the checked way, which refuses
+// it with its reason before the library allocates anything.
+bool withinPictureLimits(std::span<const std::byte> bytes) {
+    const auto declared = declaredImageSize(bytes);
+    return !declared ||
+           (declared->width <= maximumImageSide && declared->height <= maximumImageSide &&
+            declared->width * declared->height <= maximumPicturePixels);
+}
+
 // The image library's own pixels scaled as they are; only formats pixman cannot read are
 // converted first. Anything the library cannot read goes the usual way, for its error.
 std::optional<ScreenPictureLoad> loadWithImageLibrary(PictureFile& file, Size screen,
                                                       PixelLayout layout,
                                                       const PicturePlacement& place) {
     const std::span<const std::byte> bytes = file.bytes();
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX) || !withinPictureLimits(bytes)) {
         return std::nullopt;
     }
     // The library sets its loaders up on first use, which is not safe from two threads at once.
@@ -164,7 +174,8 @@ std::optional<ScreenPictureLoad> loadWithImageLibrary(PictureFile& file, Size sc
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePointer surface(stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr);
     file.unmap();
-    if (!surface || surface->w > maximumImageSide || surface->h > maximumImageSide) {
+    if (!surface || surface->w > maximumImageSide || surface->h > maximumImageSide ||
+        std::int64_t{surface->w} * surface->h > maximumPicturePixels) {
         return std::nullopt;
     }
     const std::uint16_t bitCount = hasTransparency(surface.get()) ? 32 : 24;

@@ -1,5 +1,7 @@
 #include "PictureFile.h"
 
+#include "marquelle/platform/Bitmap.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -11,10 +13,12 @@ namespace marquelle::platform {
 
 std::unique_ptr<PictureFile> PictureFile::open(const std::string& path) {
     auto file = std::unique_ptr<PictureFile>(new PictureFile());
-    file->descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+    file->descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     if (file->descriptor_ < 0 || fstat(file->descriptor_, &status) != 0 ||
-        !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        status.st_size > maximumPictureFileBytes) {
         return nullptr;
     }
     file->size_ = static_cast<std::size_t>(status.st_size);

@@ -8,7 +8,8 @@
 namespace marquelle::platform {
 
 // An open picture file, mapped so that the headers can be checked against the whole file
-// without reading it; pixels are read from it a band at a time. Only regular files open.
+// without reading it; pixels are read from it a band at a time. Only regular files of at most
+// maximumPictureFileBytes open: anything else takes the checked way, which says why it refuses.
 class PictureFile {
   public:
     static std::unique_ptr<PictureFile> open(const std::string& path);
