@@ -1,6 +1,7 @@
 #include "PreviewDevices.h"
 
 #include "marquelle/platform/Clock.h"
+#include "marquelle/platform/InstalledService.h"
 #include "marquelle/platform/SdlSound.h"
 
 #include <memory>
@@ -8,7 +9,7 @@
 namespace marquelle::editor {
 namespace {
 
-platform::MediaDevices* installed = nullptr;
+platform::InstalledService<platform::MediaDevices> installed;
 
 struct RealSound {
     std::unique_ptr<platform::Clock> clock = platform::makeRealClock();
@@ -18,8 +19,8 @@ struct RealSound {
 } // namespace
 
 platform::MediaDevices& previewDevices() {
-    if (installed != nullptr) {
-        return *installed;
+    if (platform::MediaDevices* devices = installed.installed()) {
+        return *devices;
     }
     // Opening the audio output takes a moment, so it waits for the first preview.
     static RealSound realSound;
@@ -27,9 +28,7 @@ platform::MediaDevices& previewDevices() {
 }
 
 platform::MediaDevices* installPreviewDevices(platform::MediaDevices* replacement) {
-    platform::MediaDevices* previous = installed;
-    installed = replacement;
-    return previous;
+    return installed.install(replacement);
 }
 
 } // namespace marquelle::editor

@@ -1,4 +1,5 @@
 #include "marquelle/platform/Dialogs.h"
+#include "marquelle/platform/InstalledService.h"
 
 #include <cstdio>
 
@@ -20,18 +21,16 @@ class NoDialogs final : public Dialogs {
 };
 
 NoDialogs noDialogs;
-Dialogs* installed = nullptr;
+InstalledService<Dialogs> installed;
 
 } // namespace
 
 Dialogs& dialogs() {
-    return installed != nullptr ? *installed : noDialogs;
+    return installed.get(noDialogs);
 }
 
 Dialogs* installDialogs(Dialogs* replacement) {
-    Dialogs* previous = installed;
-    installed = replacement;
-    return previous;
+    return installed.install(replacement);
 }
 
 } // namespace marquelle::platform

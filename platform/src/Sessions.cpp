@@ -1,4 +1,5 @@
 #include "marquelle/platform/Sessions.h"
+#include "marquelle/platform/InstalledService.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace marquelle::platform {
 namespace {
 
 SpawnedSessions spawnedSessions;
-Sessions* installed = nullptr;
+InstalledService<Sessions> installed;
 
 void reapInBackground(pid_t child) {
     std::thread([child] {
@@ -67,13 +68,11 @@ SessionResult SpawnedSessions::startSession(const SessionRequest& request) {
 }
 
 Sessions& sessions() {
-    return installed != nullptr ? *installed : spawnedSessions;
+    return installed.get(spawnedSessions);
 }
 
 Sessions* installSessions(Sessions* replacement) {
-    Sessions* previous = installed;
-    installed = replacement;
-    return previous;
+    return installed.install(replacement);
 }
 
 } // namespace marquelle::platform
