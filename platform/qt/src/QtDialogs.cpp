@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -100,6 +102,13 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    // The size, type and date columns show whole; the name takes what is left.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 460)));
+    if (auto* details = dialog.findChild<QTreeView*>()) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     const QString folder =
         parts.folder.empty() ? QDir::currentPath() : QString::fromStdString(parts.folder);
     dialog.setDirectory(folder);
