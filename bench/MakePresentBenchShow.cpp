@@ -32,7 +32,7 @@ constexpr std::int32_t smallHeight = 768;
 
 const std::vector<std::string> kinds = {"bmp4k", "png4k", "bmp8"};
 
-struct ShowSpec {
+struct BenchShow {
     std::string kind;
     bool fitted = false;
     std::int32_t slideCount = 0;
@@ -41,22 +41,22 @@ struct ShowSpec {
     }
 };
 
-std::optional<ShowSpec> parseSpec(const std::string& text) {
+std::optional<BenchShow> parseShow(const std::string& text) {
     const auto first = text.find('-');
     const auto second = text.find('-', first == std::string::npos ? first : first + 1);
     if (first == std::string::npos || second == std::string::npos) {
         return std::nullopt;
     }
-    ShowSpec spec;
-    spec.kind = text.substr(0, first);
+    BenchShow show;
+    show.kind = text.substr(0, first);
     const std::string placement = text.substr(first + 1, second - first - 1);
-    spec.slideCount = std::atoi(text.c_str() + second + 1);
-    if (std::find(kinds.begin(), kinds.end(), spec.kind) == kinds.end() ||
-        (placement != "centred" && placement != "fitted") || spec.slideCount <= 0) {
+    show.slideCount = std::atoi(text.c_str() + second + 1);
+    if (std::find(kinds.begin(), kinds.end(), show.kind) == kinds.end() ||
+        (placement != "centred" && placement != "fitted") || show.slideCount <= 0) {
         return std::nullopt;
     }
-    spec.fitted = placement == "fitted";
-    return spec;
+    show.fitted = placement == "fitted";
+    return show;
 }
 
 // A smooth gradient with a tint: every pixel differs from its neighbours, as in a photograph,
@@ -134,17 +134,17 @@ class PrintingSink final : public MessageSink {
     }
 };
 
-int writeShow(const std::filesystem::path& folder, const ShowSpec& spec, std::int32_t tenths) {
+int writeShow(const std::filesystem::path& folder, const BenchShow& show, std::int32_t tenths) {
     Presentation presentation;
-    for (std::int32_t index = 0; index < spec.slideCount; ++index) {
+    for (std::int32_t index = 0; index < show.slideCount; ++index) {
         Slide& slide = appendSlide(presentation);
         slide.order = static_cast<std::int16_t>(index + 1);
-        slide.imageFile = pictureName(spec.kind, index % 2 == 0 ? 'a' : 'b');
-        slide.fitToScreen = spec.fitted ? 1 : 0;
+        slide.imageFile = pictureName(show.kind, index % 2 == 0 ? 'a' : 'b');
+        slide.fitToScreen = show.fitted ? 1 : 0;
         slide.advanceSec = tenths / 10;
         slide.advanceTenths = tenths % 10;
     }
-    presentation.fileName = (folder / (spec.name() + ".PRS")).string();
+    presentation.fileName = (folder / (show.name() + ".PRS")).string();
     PrintingSink messages;
     return writePresentation(presentation, messages);
 }
@@ -158,26 +158,26 @@ int main(int argumentCount, char** arguments) {
     }
     const std::filesystem::path folder = arguments[1];
     const std::int32_t tenths = std::atoi(arguments[2]);
-    std::vector<ShowSpec> shows;
+    std::vector<BenchShow> shows;
     for (int index = 3; index < argumentCount; ++index) {
-        const auto spec = parseSpec(arguments[index]);
-        if (!spec) {
+        const auto show = parseShow(arguments[index]);
+        if (!show) {
             std::cerr << "MakePresentBenchShow: not a show: " << arguments[index] << "\n";
             return 2;
         }
-        shows.push_back(*spec);
+        shows.push_back(*show);
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     for (const std::string& kind : kinds) {
         const bool used = std::any_of(shows.begin(), shows.end(),
-                                      [&kind](const ShowSpec& show) { return show.kind == kind; });
+                                      [&kind](const BenchShow& show) { return show.kind == kind; });
         if (error || (used && !writePictures(folder, kind))) {
             std::cerr << "MakePresentBenchShow: cannot write the pictures into " << folder << "\n";
             return 1;
         }
     }
-    for (const ShowSpec& show : shows) {
+    for (const BenchShow& show : shows) {
         if (writeShow(folder, show, tenths) != 0) {
             return 1;
         }
