@@ -29,9 +29,6 @@ ImagePage::~ImagePage() = default;
 
 void ImagePage::load(Slide& record) {
     const QSignalBlocker orderBlocker(mUi->orderSpin);
-    const QSignalBlocker minBlocker(mUi->delayMinSpin);
-    const QSignalBlocker secBlocker(mUi->delaySecSpin);
-    const QSignalBlocker tenthsBlocker(mUi->delayTenthsSpin);
     const bool slideMode = record.order != 0;
     if (slideMode) {
         mUi->orderSpin->setRange(1, 1000);
@@ -45,12 +42,8 @@ void ImagePage::load(Slide& record) {
     mUi->descriptionEdit->setText(fromField(record.description.view()));
     const bool defaultsMode = edit().defaultsMode();
     enableAll({mUi->imageFileEdit, mUi->findButton, mUi->descriptionEdit}, !defaultsMode);
-    mUi->delayMinSpin->setRange(0, 60);
-    mUi->delayMinSpin->setValue(record.delayMin);
-    mUi->delaySecSpin->setRange(0, 60);
-    mUi->delaySecSpin->setValue(record.delaySec);
-    mUi->delayTenthsSpin->setRange(0, 9);
-    mUi->delayTenthsSpin->setValue(record.delayTenths);
+    showDuration(mUi->delayMinSpin, mUi->delaySecSpin, mUi->delayTenthsSpin, record.delayMin,
+                 record.delaySec, record.delayTenths);
     mUi->delayImageCheck->setChecked(record.delayImage != 0);
     enableDelay(record.delayImage != 0);
     mUi->useSoundCheck->setChecked(record.useSound != 0);

@@ -26,17 +26,10 @@ NextImagePage::NextImagePage(SettingsEdit& edit, QWidget* parent)
 NextImagePage::~NextImagePage() = default;
 
 void NextImagePage::load(Slide& record) {
-    const QSignalBlocker minBlocker(mUi->advanceMinSpin);
-    const QSignalBlocker secBlocker(mUi->advanceSecSpin);
-    const QSignalBlocker tenthsBlocker(mUi->advanceTenthsSpin);
     const QSignalBlocker keyBlocker(mUi->advanceKeySpin);
     const QSignalBlocker buttonBlocker(mUi->advanceButtonSpin);
-    mUi->advanceMinSpin->setRange(0, 60);
-    mUi->advanceMinSpin->setValue(record.advanceMin);
-    mUi->advanceSecSpin->setRange(0, 60);
-    mUi->advanceSecSpin->setValue(record.advanceSec);
-    mUi->advanceTenthsSpin->setRange(0, 9);
-    mUi->advanceTenthsSpin->setValue(record.advanceTenths);
+    showDuration(mUi->advanceMinSpin, mUi->advanceSecSpin, mUi->advanceTenthsSpin,
+                 record.advanceMin, record.advanceSec, record.advanceTenths);
     mUi->advanceKeySpin->setItems({QStringLiteral("SpaceBar"), QStringLiteral("Enter")});
     mUi->advanceKeySpin->setValue(record.advanceKey);
     mUi->advanceButtonSpin->setItems(

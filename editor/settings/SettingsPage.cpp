@@ -1,7 +1,10 @@
 #include "SettingsPage.h"
 
+#include "SpinButton.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace marquelle::editor {
 
@@ -16,6 +19,23 @@ void SettingsPage::connectOkCancel(QPushButton* ok, QPushButton* cancel) {
 void SettingsPage::enableAll(std::initializer_list<QWidget*> controls, bool enabled) {
     for (QWidget* control : controls) {
         control->setEnabled(enabled);
+    }
+}
+
+void SettingsPage::showDuration(SpinButton* minutes, SpinButton* seconds, SpinButton* tenths,
+                                std::int32_t minutesValue, std::int32_t secondsValue,
+                                std::int32_t tenthsValue, int tenthsMaximum) {
+    const struct {
+        SpinButton* spin;
+        int maximum;
+        std::int32_t value;
+    } parts[] = {{minutes, 60, minutesValue},
+                 {seconds, 60, secondsValue},
+                 {tenths, tenthsMaximum, tenthsValue}};
+    for (const auto& part : parts) {
+        const QSignalBlocker blocker(part.spin);
+        part.spin->setRange(0, part.maximum);
+        part.spin->setValue(part.value);
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <initializer_list>
 
 class QPushButton;
 
 namespace marquelle::editor {
+
+class SpinButton;
 
 // What the five pages of the settings window share: the edit they write into, and OK and
 // Cancel, which every page carries and which close the whole window.
@@ -30,6 +33,11 @@ class SettingsPage : public QWidget {
     Slide& working() { return mEdit.working; }
     void connectOkCancel(QPushButton* ok, QPushButton* cancel);
     static void enableAll(std::initializer_list<QWidget*> controls, bool enabled);
+    // Shows a minutes / seconds / tenths triple, 0 to 60, 0 to 60 and 0 to `tenthsMaximum`,
+    // without taking it for a change by the user.
+    static void showDuration(SpinButton* minutes, SpinButton* seconds, SpinButton* tenths,
+                             std::int32_t minutesValue, std::int32_t secondsValue,
+                             std::int32_t tenthsValue, int tenthsMaximum = 9);
     // Enter anywhere on the page presses OK, the page's default button.
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -2,7 +2,6 @@
 
 #include "ui_SoundEntryPage.h"
 
-#include <QSignalBlocker>
 
 namespace marquelle::editor {
 
@@ -30,28 +29,10 @@ SoundEntryPage::SoundEntryPage(SettingsEdit& edit, QWidget* parent)
 SoundEntryPage::~SoundEntryPage() = default;
 
 void SoundEntryPage::load(Slide& record) {
-    const QSignalBlocker delayMinBlocker(mUi->startDelayMinSpin);
-    const QSignalBlocker delaySecBlocker(mUi->startDelaySecSpin);
-    const QSignalBlocker delayTenthsBlocker(mUi->startDelayTenthsSpin);
-    const QSignalBlocker fadeMinBlocker(mUi->fadeInMinSpin);
-    const QSignalBlocker fadeSecBlocker(mUi->fadeInSecSpin);
-    const QSignalBlocker fadeTenthsBlocker(mUi->fadeInTenthsSpin);
-    const struct {
-        SpinButton* spin;
-        int upper;
-        std::int32_t value;
-    } times[] = {
-        {mUi->startDelayMinSpin, 60, record.startDelayMin},
-        {mUi->startDelaySecSpin, 60, record.startDelaySec},
-        {mUi->startDelayTenthsSpin, 9, record.startDelayTenths},
-        {mUi->fadeInMinSpin, 60, record.fadeInMin},
-        {mUi->fadeInSecSpin, 60, record.fadeInSec},
-        {mUi->fadeInTenthsSpin, 9, record.fadeInTenths},
-    };
-    for (const auto& time : times) {
-        time.spin->setRange(0, time.upper);
-        time.spin->setValue(time.value);
-    }
+    showDuration(mUi->startDelayMinSpin, mUi->startDelaySecSpin, mUi->startDelayTenthsSpin,
+                 record.startDelayMin, record.startDelaySec, record.startDelayTenths);
+    showDuration(mUi->fadeInMinSpin, mUi->fadeInSecSpin, mUi->fadeInTenthsSpin, record.fadeInMin,
+                 record.fadeInSec, record.fadeInTenths);
     const bool atImage = record.startAtImage != 0;
     (atImage ? mUi->atImageDisplayRadio : mUi->afterTimeDelayRadio)->setChecked(true);
     enableDelay(!atImage);

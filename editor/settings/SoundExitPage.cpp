@@ -2,7 +2,6 @@
 
 #include "ui_SoundExitPage.h"
 
-#include <QSignalBlocker>
 
 namespace marquelle::editor {
 
@@ -24,15 +23,8 @@ SoundExitPage::SoundExitPage(SettingsEdit& edit, QWidget* parent)
 SoundExitPage::~SoundExitPage() = default;
 
 void SoundExitPage::load(Slide& record) {
-    const QSignalBlocker minBlocker(mUi->fadeOutMinSpin);
-    const QSignalBlocker secBlocker(mUi->fadeOutSecSpin);
-    const QSignalBlocker tenthsBlocker(mUi->fadeOutTenthsSpin);
-    mUi->fadeOutMinSpin->setRange(0, 60);
-    mUi->fadeOutMinSpin->setValue(record.fadeOutMin);
-    mUi->fadeOutSecSpin->setRange(0, 60);
-    mUi->fadeOutSecSpin->setValue(record.fadeOutSec);
-    mUi->fadeOutTenthsSpin->setRange(0, 9);
-    mUi->fadeOutTenthsSpin->setValue(record.fadeOutTenths);
+    showDuration(mUi->fadeOutMinSpin, mUi->fadeOutSecSpin, mUi->fadeOutTenthsSpin,
+                 record.fadeOutMin, record.fadeOutSec, record.fadeOutTenths);
     const bool withImage = record.endWithImage != 0;
     (withImage ? mUi->withImageRadio : mUi->afterImageRadio)->setChecked(true);
     enableAll({mUi->fadeOutCheck, mUi->fadeOutGroup}, withImage);

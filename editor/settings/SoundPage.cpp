@@ -30,21 +30,14 @@ SoundPage::~SoundPage() = default;
 void SoundPage::load(Slide& record) {
     const QSignalBlocker volumeBlocker(mUi->volumeDial);
     const QSignalBlocker trackBlocker(mUi->cdTrackSpin);
-    const QSignalBlocker minBlocker(mUi->fromMinSpin);
-    const QSignalBlocker secBlocker(mUi->fromSecSpin);
-    const QSignalBlocker tenthsBlocker(mUi->fromTenthsSpin);
     mUi->soundFileEdit->setText(fromField(record.soundFile.view()));
     mUi->volumeDial->setRange(0, 100);
     mUi->volumeDial->setValue(record.volume);
     mUi->cdTrackSpin->setRange(1, 999);
     mUi->cdTrackSpin->setValue(record.cdTrack);
-    mUi->fromMinSpin->setRange(0, 60);
-    mUi->fromMinSpin->setValue(record.fromMin);
-    mUi->fromSecSpin->setRange(0, 60);
-    mUi->fromSecSpin->setValue(record.fromSec);
     // A start position of 10 tenths is allowed here and counts as a whole second.
-    mUi->fromTenthsSpin->setRange(0, 10);
-    mUi->fromTenthsSpin->setValue(record.fromTenths);
+    showDuration(mUi->fromMinSpin, mUi->fromSecSpin, mUi->fromTenthsSpin, record.fromMin,
+                 record.fromSec, record.fromTenths, 10);
     const std::int32_t type = record.soundType != 0 ? 1 : 0;
     (type != 0 ? mUi->waveOrMidiRadio : mUi->compactDiscRadio)->setChecked(true);
     showSoundType(type);
