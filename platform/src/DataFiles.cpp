@@ -24,8 +24,8 @@ std::optional<fs::path> findInDirectory(const fs::path& directory, std::string_v
     return findFileIgnoringCase(directory, name);
 }
 
-// The folder of the running executable, whatever the current folder and however the program
-// was started (a relative path, a symbolic link, PATH).
+} // namespace
+
 std::optional<fs::path> runningProgramDirectory() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -34,8 +34,6 @@ std::optional<fs::path> runningProgramDirectory() {
     }
     return program.parent_path();
 }
-
-} // namespace
 
 std::optional<fs::path> dataDirectoryBeside(const fs::path& programDirectory) {
     // The installed layout first: its folder is our own by name, while a "data" folder beside

@@ -1,4 +1,5 @@
 #include "marquelle/platform/Sessions.h"
+#include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/InstalledService.h"
 
 #include <cerrno>
@@ -27,12 +28,6 @@ void reapInBackground(pid_t child) {
 
 } // namespace
 
-std::string executableFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : executable.parent_path().string();
-}
-
 std::string locateProgram(const std::string& program, const std::string& executableFolder) {
     if (program.find('/') != std::string::npos || executableFolder.empty()) {
         return program;
@@ -45,7 +40,9 @@ std::string locateProgram(const std::string& program, const std::string& executa
 }
 
 SessionResult SpawnedSessions::startSession(const SessionRequest& request) {
-    const std::string path = locateProgram(request.program, executableFolder());
+    const auto programDirectory = runningProgramDirectory();
+    const std::string path =
+        locateProgram(request.program, programDirectory ? programDirectory->string() : "");
     std::vector<std::string> words;
     words.push_back(path);
     words.insert(words.end(), request.arguments.begin(), request.arguments.end());

@@ -6,6 +6,10 @@
 
 namespace marquelle::platform {
 
+// The folder of the running executable, whatever the current folder and however the program
+// was started (a relative path, a symbolic link, PATH); empty when it cannot be told.
+std::optional<std::filesystem::path> runningProgramDirectory();
+
 // The data folder that belongs to a program in `programDirectory`: the data folder of the
 // install beside an installed "bin/" ("../share/marquelle" for the usual layout), whatever the
 // install prefix, else "../data" beside a build's program folder. Empty when neither exists.

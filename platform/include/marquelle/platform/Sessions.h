@@ -37,9 +37,6 @@ class SpawnedSessions final : public Sessions {
 // else the bare name for a search of PATH.
 std::string locateProgram(const std::string& program, const std::string& executableFolder);
 
-// The folder of the running executable ("" when it cannot be told).
-std::string executableFolder();
-
 // The sessions of the process, like its dialogs: spawned ones unless replaced (tests).
 Sessions& sessions();
 Sessions* installSessions(Sessions* replacement);
