@@ -1,24 +1,22 @@
 #include "WindowPlacement.h"
 
+#include "marquelle/platform/TemplateScale.h"
+
 namespace marquelle::editor {
 namespace {
 
 constexpr int normalWidth = 429;
 constexpr int normalHeight = 341;
-constexpr double largeWidthFactor = 1.327;
-constexpr double largeHeightFactor = 1.227;
 constexpr int logoWidth = 299;
 constexpr int logoHeight = 170;
 
 } // namespace
 
 ScreenPlacement mainWindowPlacement(int screenWidth, int screenHeight) {
-    int width = normalWidth;
-    int height = normalHeight;
-    if (screenWidth == 1024 || screenWidth == 1280) {
-        width = static_cast<int>(normalWidth * largeWidthFactor);
-        height = static_cast<int>(normalHeight * largeHeightFactor);
-    }
+    // The window grows on the larger screens as its templates do.
+    const platform::TemplateScale scale = platform::templateScaleForScreen(screenWidth);
+    const int width = static_cast<int>(normalWidth * scale.width);
+    const int height = static_cast<int>(normalHeight * scale.height);
     return {screenWidth / 2 - width / 2, screenHeight / 2 - height / 2, width, height};
 }
 
