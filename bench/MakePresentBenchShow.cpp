@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the presenter benchmark's shows into FOLDER. Each SHOW is KIND-PLACEMENT-N: N timed slides
 // of TENTHS tenths of a second each, alternating two pictures of KIND, all centred or all fitted,
 // saved as KIND-PLACEMENT-N.PRS beside the pictures.

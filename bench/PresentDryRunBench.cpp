@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a whole show takes on the virtual clock (what `present --dry-run` does): a ten-minute
 // show of timed slides, a third of them with a faded sound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sound costs at a slide change: loading and cueing a 10-second wave file, a MIDI
 // file (also with the start of playing, where the synthesiser takes the piece), and seeking the
 // compact disc (a BIN/CUE image), each timed 20 times; read the median.

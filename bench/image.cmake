@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Our BMP decoder against SDL's loader, on screen-sized pictures.
 if(NOT TARGET benchmark::benchmark)
     find_package(benchmark REQUIRED)

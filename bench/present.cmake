@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The presenter: a ten-minute show on the virtual clock (the dry run's speed), and the generator
 # of the real-show benchmark run by bench/present_show.sh (slide changes, start-up and peak
 # memory).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The presenter on a real X server (Xvfb at 1920 x 1080 unless DISPLAY is already set) and real
 # time, measured from the show's own trace:
 #   - slide change: from a slide's time running out (its "advance") to the next picture on the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound at a slide change: load and cue of a wave and a MIDI file, compact-disc seek.
 if(NOT TARGET benchmark::benchmark)
     find_package(benchmark REQUIRED)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marquelle: the editor. Everything but the choice of back ends lives in marquelle_editor.
 #include "MainWindow.h"
 #include "SplashWindow.h"

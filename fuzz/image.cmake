@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # libFuzzer target for our BMP reader (needs clang). The reader's sources are compiled into the
 # target itself so that they carry the fuzzer's coverage instrumentation; the library built for
 # the rest of the project has none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // present: plays a saved presentation full-screen. Everything but the choice of back ends lives
 // in marquelle_present.
 #include "marquelle/platform/Clock.h"

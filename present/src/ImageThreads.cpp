@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/present/SlideThreads.h"
 
 #include "marquelle/platform/Bitmap.h"

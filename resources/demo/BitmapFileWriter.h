@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes bitmap files (BMP with the 40-byte information header, rows bottom-up, uncompressed)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the demo show into the folder named by its argument: bitmaps of several depths, a few
 // generated sounds (wave and MIDI), a small audio disc image (demo.cue and demo.bin) for the
 // slide that plays from the compact disc, and demo.PRS, whose file names are relative to that

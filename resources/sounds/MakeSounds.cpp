@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's own sounds into the folder given: the start-up chime "beeoong.WAV" and
 // the thank-you jingle "thanks.WAV", synthesised here so that no recording is needed.
 

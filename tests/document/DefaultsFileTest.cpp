@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/document/DefaultsFile.h"
 #include "CurrentDirectoryGuard.h"
 #include "RecordingMessageSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/platform/Trace.h"
 #include "TraceReader.h"
 #include "marquelle/platform/Threads.h"

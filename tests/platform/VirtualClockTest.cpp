@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TraceReader.h"
 #include "marquelle/platform/Clock.h"
 #include "marquelle/platform/EventSemaphore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slides as a damaged or hand-edited file, or an unusual disc, can make them: whatever they hold,
 // the show goes on, its sounds can be silenced, and picture and sound start together.
 

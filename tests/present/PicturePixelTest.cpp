@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole shows on the real SDL window (dummy video driver, 1024 x 768) and the real clock: the
 // screen's pixels are read back after each picture is drawn.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real `present` with real sound: SDL's dummy video and disk audio drivers. The disk driver
 // runs at its default pace here, close to real time like the show's clock; without a delay it
 // writes hundreds of megabytes a second.

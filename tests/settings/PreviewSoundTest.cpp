@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound preview of the "Sound" page, played through recording devices.
 
 #include "PreviewSound.h"

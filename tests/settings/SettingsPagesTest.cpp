@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five pages: what they show, what each control writes and which controls it enables.
 
 #include "SettingsFixture.h"

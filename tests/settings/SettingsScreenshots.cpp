@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes a picture of each page of the settings window, opened on a sample slide, for the help
 // document: settings_screenshots FOLDER. Run it under a real X server (xvfb-run).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window as a whole: opening over its owners, the notebook, OK with the move of a
 // slide, Cancel, and the defaults template.
 

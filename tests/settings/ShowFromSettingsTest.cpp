@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: slides set up in the settings window, saved, and played by the real `present`,
 // whose trace shows each setting take effect.
 

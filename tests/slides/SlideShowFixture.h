@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One slide's threads on the virtual clock, with the recording back ends: the test plays the

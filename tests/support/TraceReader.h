@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads trace lines (platform::Trace) back into events, so that tests can pick events by name

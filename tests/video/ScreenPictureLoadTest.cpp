@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a picture straight into its screen form must give what decoding it whole and then
 // scaling gives: the same pixels (bilinear rounding aside), size, depth and errors.
 
