@@ -137,8 +137,22 @@ SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
 #endif
 }
 
+// Names the display the environment asks for, for the message that none could be opened.
+std::string displayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return "DISPLAY is not set";
+    }
+    return std::string("DISPLAY=\"") + display + "\"";
+}
+
 int realShow(present::CommandLine& commandLine, TraceOutput& output) {
 #ifdef MARQUELLE_HAVE_SDL_WINDOW
+    // Asked before anything else is opened: without a display the show would play to nobody.
+    if (!platform::sdlDisplayAvailable()) {
+        std::cerr << "present: cannot open a display (" << displayNamed() << ")\n";
+        return exitFailed;
+    }
     auto window = platform::makeSdlPresenterWindow();
     auto clock = platform::makeRealClock();
     platform::Trace trace(*clock, output.stream());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,45 @@ TEST(PresentProgram, DryRunReportsAShowThatCannotGoOn) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("deadlock"), std::string::npos) << run.err;
 }
+
+struct NoDisplayCase {
+    const char* name;
+    std::string arguments;
+    std::optional<std::string> display;
+    int exitCode;
+    std::string expectedErr;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoDisplayCase& noDisplay) {
+    return out << noDisplay.name;
+}
+
+class PresentNoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// No video driver is forced here, so SDL looks for a real display and finds none.
+TEST_P(PresentNoDisplayTest, SaysSoAndEndsOrPlaysWithoutOne) {
+    const NoDisplayCase& expected = GetParam();
+    ShowFolder folder;
+    const std::string show = smallShow(folder);
+    testing::EnvironmentOverride driver("SDL_VIDEODRIVER", std::nullopt);
+    testing::EnvironmentOverride wayland("WAYLAND_DISPLAY", std::nullopt);
+    testing::EnvironmentOverride display("DISPLAY", expected.display);
+
+    const ProgramRun run = runPresent(expected.arguments + " " + show);
+
+    EXPECT_EQ(run.exitCode, expected.exitCode) << run.err;
+    EXPECT_EQ(run.err, expected.expectedErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, PresentNoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayNotSet", "", std::nullopt, 1,
+                                    "present: cannot open a display (DISPLAY is not set)\n"},
+                      NoDisplayCase{"DisplayUnreachable", "0 1", ":4711", 1,
+                                    "present: cannot open a display (DISPLAY=\":4711\")\n"},
+                      NoDisplayCase{"DryRun", "--dry-run", std::nullopt, 0, ""},
+                      NoDisplayCase{"Check", "--check", ":4711", 0, ""}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
 
 // The demo as built, copied into the test's folder: its file names are relative to it.
 void copyDemo(ShowFolder& folder) {
