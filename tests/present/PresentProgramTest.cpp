@@ -140,19 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"Check", "--check", ":4711", 0, ""}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
 
-// The demo as built, copied into the test's folder: its file names are relative to it.
-void copyDemo(ShowFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(DEMO_FOLDER)) {
-        std::filesystem::copy(entry.path(), folder.path() / entry.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
-    }
-}
+// The demo as built, opened from another folder: its relative names are found beside it.
+TEST(PresentProgram, TheDemoPlaysFromAnyFolderAndItsCheckFindsOnlyTheMissingPicture) {
+    ShowFolder elsewhere;
+    const std::string demo = std::string(DEMO_FOLDER) + "/demo.PRS";
 
-TEST(PresentProgram, TheDemoPlaysDryAndItsCheckFindsOnlyTheMissingPicture) {
-    ShowFolder folder;
-    copyDemo(folder);
-
-    const ProgramRun dryRun = runPresent("--dry-run demo.PRS");
+    const ProgramRun dryRun = runPresent("--dry-run " + demo);
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
     EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
               std::string::npos)
@@ -160,10 +153,13 @@ TEST(PresentProgram, TheDemoPlaysDryAndItsCheckFindsOnlyTheMissingPicture) {
     EXPECT_NE(dryRun.out.find(R"("event":"image_missing","slide":7,"file":"lost.bmp")"),
               std::string::npos)
         << dryRun.out;
+    EXPECT_EQ(dryRun.out.find(R"("event":"image_missing","slide":1)"), std::string::npos);
+    // Every sound file loads: none sounds the failure tones.
+    EXPECT_EQ(dryRun.out.find(R"("hz":1000,"ms":500)"), std::string::npos) << dryRun.out;
     EXPECT_NE(dryRun.out.find(R"("event":"end")"), std::string::npos) << dryRun.out;
 
-    testing::EnvironmentOverride disc("MARQUELLE_CDROM", folder.file("demo.cue"));
-    const ProgramRun check = runPresent("--check demo.PRS");
+    testing::EnvironmentOverride disc("MARQUELLE_CDROM", std::string(DEMO_FOLDER) + "/demo.cue");
+    const ProgramRun check = runPresent("--check " + demo);
     EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
     EXPECT_EQ(check.out.rfind("slide 7: image \"lost.bmp\": cannot open", 0), 0u) << check.out;
     EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
