@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,13 +79,18 @@ StartRequest readCommandLine(int argumentCount, char** arguments) {
     std::string programName = argumentCount > 0 && arguments[0] != nullptr
                                   ? fs::path(arguments[0]).filename().string()
                                   : std::string("marquelle");
-    std::vector<char*> coreArguments{programName.data()};
+    QStringList argumentList{QString::fromStdString(programName)};
     for (int index = 1; index < argumentCount; ++index) {
-        coreArguments.push_back(arguments[index]);
+        argumentList << QString::fromLocal8Bit(arguments[index]);
     }
-    int coreArgumentCount = static_cast<int>(coreArguments.size());
-    coreArguments.push_back(nullptr);
-    const QCoreApplication core(coreArgumentCount, coreArguments.data());
+    // The parser takes the program's name for its usage from the application object, which
+    // must not be the GUI one: that one would need the display.
+    char* coreArguments[] = {programName.data(), nullptr};
+    int coreArgumentCount = 1;
+    std::optional<QCoreApplication> core;
+    if (QCoreApplication::instance() == nullptr) {
+        core.emplace(coreArgumentCount, coreArguments);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -102,7 +108,7 @@ StartRequest readCommandLine(int argumentCount, char** arguments) {
                                  "[FILE]");
 
     StartRequest request;
-    const bool understood = parser.parse(QCoreApplication::arguments());
+    const bool understood = parser.parse(argumentList);
     if (understood && parser.isSet(help)) {
         printLine(stdout, parser.helpText());
         request.exitStatus = 0;
