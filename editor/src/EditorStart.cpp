@@ -123,7 +123,8 @@ StartRequest readCommandLine(int argumentCount, char** arguments) {
     } else {
         request.ownFolder = parser.isSet(ownFolder);
         if (!parser.positionalArguments().isEmpty()) {
-            request.file = fs::path(parser.positionalArguments().front().toLocal8Bit().toStdString());
+            request.file =
+                fs::path(parser.positionalArguments().front().toLocal8Bit().toStdString());
         }
     }
     return request;
@@ -158,8 +159,7 @@ fs::path ownWorkFolder() {
     }
     // A relative XDG_DATA_HOME is invalid and is ignored, as the base directory rules say.
     const fs::path dataHome = environment("XDG_DATA_HOME");
-    const fs::path base =
-        dataHome.is_absolute() ? dataHome : homeFolder() / ".local" / "share";
+    const fs::path base = dataHome.is_absolute() ? dataHome : homeFolder() / ".local" / "share";
     return base / "marquelle" / "work";
 }
 
@@ -186,8 +186,7 @@ std::optional<std::string> prepareWorkFolder(const fs::path& folder, const fs::p
     }
     fs::copy_file(*defaults, folder / defaultsFileName, error);
     if (error) {
-        return "cannot copy the starting defaults into " + folder.string() + ": " +
-               error.message();
+        return "cannot copy the starting defaults into " + folder.string() + ": " + error.message();
     }
     return std::nullopt;
 }

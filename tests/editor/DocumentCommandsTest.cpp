@@ -182,8 +182,8 @@ void DocumentCommandsTest::commands_data() {
         << "show.PRS" << false << QString("");
     QTest::newRow("open a named file that cannot be read: Open's message")
         << "nothing"
-        << "open file" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 0 << 0 << 0
-        << true << "Marquelle - gone.PRS"
+        << "open file" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 0 << 0 << 0 << true
+        << "Marquelle - gone.PRS"
         << "@/gone.PRS"
         << "show.PRS" << false << QString("");
     QTest::newRow("open a named file over unsaved work, cancel the question: all stays")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EditorFixture.h"
 #include "EditorStart.h"
+#include "EditorFixture.h"
 #include "EnvironmentOverride.h"
 #include "MainWindow.h"
 #include "marquelle/document/FileNames.h"
@@ -59,10 +59,18 @@ void EditorStartTest::ownWorkFolder_data() {
     QTest::addColumn<QString>("workDir");
     QTest::addColumn<QString>("dataHome");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("MARQUELLE_WORK_DIR first") << "/w" << "/x" << "/w";
-    QTest::newRow("XDG_DATA_HOME") << "" << "/x" << "/x/marquelle/work";
-    QTest::newRow("relative XDG_DATA_HOME ignored") << "" << "x" << "/h/.local/share/marquelle/work";
-    QTest::newRow("neither") << "" << "" << "/h/.local/share/marquelle/work";
+    QTest::newRow("MARQUELLE_WORK_DIR first") << "/w"
+                                              << "/x"
+                                              << "/w";
+    QTest::newRow("XDG_DATA_HOME") << ""
+                                   << "/x"
+                                   << "/x/marquelle/work";
+    QTest::newRow("relative XDG_DATA_HOME ignored") << ""
+                                                    << "x"
+                                                    << "/h/.local/share/marquelle/work";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "/h/.local/share/marquelle/work";
 }
 
 void EditorStartTest::ownWorkFolder() {
@@ -118,17 +126,19 @@ void EditorStartTest::firstStart() {
 }
 
 void EditorStartTest::workFolderKeepsWhatItHolds_data() {
-    QTest::addColumn<QString>("before"); // "none", "empty", "own defaults", "a file"
+    QTest::addColumn<QString>("before");   // "none", "empty", "own defaults", "a file"
     QTest::addColumn<QString>("defaults"); // afterwards: "starting", "own", "none"
     QTest::addColumn<bool>("demo");
     QTest::addColumn<bool>("problem");
-    QTest::newRow("made: a copy of the demo") << "none" << "starting" << true << false;
+    QTest::newRow("made: a copy of the demo") << "none"
+                                              << "starting" << true << false;
     QTest::newRow("there without defaults: the starting ones, nothing else")
-        << "empty" << "starting" << false << false;
-    QTest::newRow("there with its own defaults: untouched") << "own defaults" << "own" << false
-                                                            << false;
-    QTest::newRow("a file in its place: why it cannot be used") << "a file" << "none" << false
-                                                                << true;
+        << "empty"
+        << "starting" << false << false;
+    QTest::newRow("there with its own defaults: untouched") << "own defaults"
+                                                            << "own" << false << false;
+    QTest::newRow("a file in its place: why it cannot be used") << "a file"
+                                                                << "none" << false << true;
 }
 
 void EditorStartTest::workFolderKeepsWhatItHolds() {
