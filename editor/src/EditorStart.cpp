@@ -169,6 +169,9 @@ std::optional<std::string> prepareWorkFolder(const fs::path& folder, const fs::p
     if (error) {
         return "cannot make the working folder " + folder.string() + ": " + error.message();
     }
+    if (seed.empty()) {
+        return "the program's data folder, which holds the starting files, cannot be found";
+    }
     if (made) {
         fs::copy(seed, folder, fs::copy_options::recursive | fs::copy_options::skip_existing,
                  error);
@@ -207,8 +210,9 @@ StartRequest prepareStart(int argumentCount, char** arguments) {
     }
     if (request.ownFolder) {
         const fs::path folder = ownWorkFolder();
+        const fs::path data = platform::dataDirectory();
         std::optional<std::string> problem =
-            prepareWorkFolder(folder, platform::dataDirectory() / "demo");
+            prepareWorkFolder(folder, data.empty() ? fs::path() : data / "demo");
         if (!problem || fs::exists(folder, error)) {
             fs::current_path(folder, error);
             if (error) {

@@ -38,7 +38,8 @@ std::filesystem::path ownWorkFolder();
 
 // Makes `folder` ready for work: when it has to be made, with a copy of `seed` (the demo show and
 // its starting defaults); in any case with the "PRES.DEF" of `seed` when it has none of its own,
-// so that the first start shows no missing-file box. What it keeps is never overwritten.
+// so that the first start shows no missing-file box. What it keeps is never overwritten. An
+// empty `seed` stands for a data folder that cannot be found.
 // Nothing when ready, else why not.
 std::optional<std::string> prepareWorkFolder(const std::filesystem::path& folder,
                                              const std::filesystem::path& seed);
