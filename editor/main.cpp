@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // marquelle: the editor. Everything but the choice of back ends lives in marquelle_editor.
+#include "EditorStart.h"
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "StartupSound.h"
@@ -13,13 +14,17 @@
 
 int main(int argumentCount, char** arguments) {
     using namespace marquelle;
+    const editor::StartRequest start = editor::prepareStart(argumentCount, arguments);
+    if (start.exitStatus) {
+        return *start.exitStatus;
+    }
     // The sound comes first so that the logo is not held up by the window system's start.
     auto soundClock = platform::makeRealClock();
     platform::SoundBackend sound = platform::makeSdlSoundBackend(*soundClock, nullptr);
 
-    QApplication application(argumentCount, arguments);
+    const auto application = editor::openDisplay(argumentCount, arguments);
     QApplication::setApplicationName("Marquelle");
-    QApplication::setDesktopFileName("marquelle");
+    QApplication::setDesktopFileName("io.github.marquelle.Marquelle");
     platform::QtDialogs dialogs;
     const platform::ScopedDialogs installed(dialogs);
 
@@ -32,5 +37,8 @@ int main(int argumentCount, char** arguments) {
                              ? QGuiApplication::primaryScreen()->geometry()
                              : QRect(0, 0, 640, 480);
     mainWindow.placeAndShow(screen.width(), screen.height());
+    if (start.file) {
+        mainWindow.commands().openFile(start.file->string());
+    }
     return QApplication::exec();
 }

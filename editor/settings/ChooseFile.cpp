@@ -50,8 +50,17 @@ int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner
     if (result.fullFile == initial) {
         return 1;
     }
-    const std::string& chosen = result.fullFile;
+    return StoreChosenFile(presentation, slide, owner, kind, result.fullFile);
+}
+
+int StoreChosenFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+                    const std::string& chosen) {
+    const KindOfFile* what = kindOfFile(kind);
+    if (what == nullptr) {
+        return 0;
+    }
     if (chosen.size() > PathString::capacity) {
+        platform::Dialogs& dialogs = platform::dialogs();
         dialogs.messageBox({"The path of the chosen file is too long (more than " +
                                 std::to_string(PathString::capacity) + " characters):\n" + chosen,
                             what->title, platform::MessageButtons::Ok, platform::MessageIcon::None,

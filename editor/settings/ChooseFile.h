@@ -31,4 +31,10 @@ class FileChooserOwner {
 // the path; the folders end in "/".
 int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind);
 
+// What ChooseFile does with the path the user chose, for a path that comes from elsewhere (the
+// command line): stores it and shows it, or refuses a path too long for the records with a
+// message. 0 when stored, 1 when refused.
+int StoreChosenFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+                    const std::string& chosen);
+
 } // namespace marquelle::editor

@@ -81,13 +81,29 @@ int DocumentCommands::onOpen() {
     if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind) != 0) {
         return 1;
     }
+    readChosenPresentation();
+    return 0;
+}
+
+int DocumentCommands::openFile(const std::string& path) {
+    if (AskToSave() != 0) {
+        return 1;
+    }
+    dismissActivePanel();
+    if (StoreChosenFile(mPresentation, nullptr, mWindow, PresentationFileKind, path) != 0) {
+        return 1;
+    }
+    readChosenPresentation();
+    return 0;
+}
+
+void DocumentCommands::readChosenPresentation() {
     mPresentation.firstSlide.reset();
     mPresentation.slideCount = 0;
     readPresentation(mPresentation, platform::dialogs());
     mPresentation.untitled = 0;
     mPresentation.modified = 0;
     mActivePanel = mWindow.createPanel(mPresentation);
-    return 0;
 }
 
 void DocumentCommands::onClose() {

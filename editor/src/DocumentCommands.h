@@ -34,6 +34,9 @@ class DocumentCommands {
     // 0 when done, 1 when abandoned.
     int onNew();
     int onOpen();
+    // Open with the file already named (the command line's FILE): the same questions, checks
+    // and messages, without the file dialog.
+    int openFile(const std::string& path);
     void onClose();
     void onDefaultSettings();
     void onSave();
@@ -45,6 +48,7 @@ class DocumentCommands {
 
   private:
     void dismissActivePanel();
+    void readChosenPresentation();
     int askSaveQuestion(const std::string& text, const std::string& title, bool withCancel,
                         platform::MessageIcon icon);
 

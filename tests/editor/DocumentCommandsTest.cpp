@@ -61,6 +61,12 @@ int runCommand(Editor& editor, const QString& command) {
     if (command == "open") {
         return editor.commands.onOpen();
     }
+    if (command == "open file") {
+        // The command line's FILE: the first scripted answer, given without a dialog.
+        const std::string path = editor.fixture.answers.fileAnswers.front();
+        editor.fixture.answers.fileAnswers.pop_front();
+        return editor.commands.openFile(path);
+    }
     if (command == "close") {
         editor.commands.onClose();
     } else if (command == "save") {
@@ -169,6 +175,29 @@ void DocumentCommandsTest::commands_data() {
         << "Marquelle - gone.PRS"
         << "@/gone.PRS"
         << "show.PRS" << false << QString("");
+    QTest::newRow("open a file named on the command line")
+        << "nothing"
+        << "open file" << none << QStringList{"@/show.PRS"} << 0 << "" << 0 << 0 << 2 << true
+        << named << "@/show.PRS"
+        << "show.PRS" << false << QString("");
+    QTest::newRow("open a named file that cannot be read: Open's message")
+        << "nothing"
+        << "open file" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 0 << 0 << 0 << true
+        << "Marquelle - gone.PRS"
+        << "@/gone.PRS"
+        << "show.PRS" << false << QString("");
+    QTest::newRow("open a named file over unsaved work, cancel the question: all stays")
+        << "unsaved new"
+        << "open file" << cancel << QStringList{"@/show.PRS"} << 1 << askToSave << 1 << 1 << 2
+        << true << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
+    QTest::newRow("open a named path too long for the record: refused")
+        << "nothing"
+        << "open file" << none << QStringList{"@/" + QString(300, 'x') + ".PRS"} << 1
+        << "Chose a Presentation File" << 0 << 0 << 0 << false << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
     QTest::newRow("close, answer No")
         << "unsaved new"
         << "close" << no << QStringList{} << 0 << saveCurrent << 0 << 0 << 0 << false << "Marquelle"
@@ -257,6 +286,9 @@ void DocumentCommandsTest::commands() {
     editor.fixture.scriptFiles(fileAnswers);
 
     QCOMPARE(runCommand(editor, command), result);
+    if (command == "open file") {
+        QVERIFY(editor.fixture.answers.fileDialogs.empty());
+    }
 
     QTEST(editor.fixture.messageTitles(), "boxes");
     QTEST(editor.presentation.untitled, "untitled");
