@@ -116,6 +116,7 @@ SettingsWindow::SettingsWindow(Presentation& presentation)
     createPage(4, new SoundExitPage(mEdit, this));
     const QFontMetrics metrics(font());
     InsertSettingsPages(presentation, metrics.averageCharWidth(), metrics.height());
+    storeShownValues();
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -157,7 +158,16 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void SettingsWindow::storeShownValues() {
+    for (void* handle : mPresentation.pageWindows) {
+        if (auto* page = qobject_cast<SettingsPage*>(static_cast<QWidget*>(handle))) {
+            page->storeShownValues();
+        }
+    }
+}
+
 void SettingsWindow::onOk() {
+    storeShownValues();
     readTextFields();
     copySettings(*mEdit.target, mEdit.working);
     if (mEdit.working.order != mEdit.startOrder) {
@@ -168,7 +178,10 @@ void SettingsWindow::onOk() {
     if (mEdit.defaultsMode()) {
         writeDefaults(mPresentation, platform::dialogs());
     }
-    mPresentation.modified = 1;
+    // The defaults are no part of a presentation: with none open there is nothing to save.
+    if (!mEdit.defaultsMode() || mPresentation.panelWindow != nullptr) {
+        mPresentation.modified = 1;
+    }
     mPresentation.newSlidePending = 0;
     closeWindow();
 }

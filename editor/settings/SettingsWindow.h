@@ -52,6 +52,7 @@ class SettingsWindow final : public QWidget {
   private:
     void createPage(int index, SettingsPage* page);
     void initPage(SettingsPage* page);
+    void storeShownValues();
     void onOk();
     void onCancel();
     void readTextFields();

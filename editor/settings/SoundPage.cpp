@@ -14,6 +14,7 @@ SoundPage::SoundPage(SettingsEdit& edit, QWidget* parent)
     mUi->setupUi(this);
     mUi->fromSecSpin->setTypingAllowed(false);
     connectOkCancel(mUi->okButton, mUi->cancelButton);
+    limitToRecord(mUi->soundFileEdit, PathString::capacity);
     // Without tracking the dial reports a value once it is let go, not while it turns.
     connect(mUi->volumeDial, &QDial::valueChanged, this, &SoundPage::onVolumeChanged);
     connect(mUi->waveOrMidiRadio, &QRadioButton::clicked, this, [this] { onSoundType(1); });
@@ -142,6 +143,15 @@ void SoundPage::showSoundType(std::int32_t type) {
     enableAll({mUi->cdTrackLabel, mUi->cdTrackSpin, mUi->fromMinLabel, mUi->fromMinSpin,
                mUi->fromSecLabel, mUi->fromSecSpin, mUi->fromTenthsLabel, mUi->fromTenthsSpin},
               !file);
+}
+
+void SoundPage::storeControlValues() {
+    Slide& slide = working();
+    slide.volume = mUi->volumeDial->value();
+    slide.cdTrack = mUi->cdTrackSpin->value();
+    slide.fromMin = mUi->fromMinSpin->value();
+    slide.fromSec = mUi->fromSecSpin->value();
+    slide.fromTenths = mUi->fromTenthsSpin->value();
 }
 
 } // namespace marquelle::editor

@@ -50,6 +50,9 @@ class SoundPage final : public SettingsPage, public FileChooserOwner {
     platform::WindowHandle dialogOwner() override { return this; }
     void showChosenFile(const std::string& text) override;
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onVolumeChanged(int value);
     void onSoundType(std::int32_t type);

@@ -5,7 +5,10 @@
 
 #include "marquelle/document/PresentationFile.h"
 
+#include <QClipboard>
 #include <QDial>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -269,7 +272,82 @@ class SettingsPagesTest : public QObject {
         typeInto(control<ImagePage>(presentation(), Id::DelayTenths), QStringLiteral("7"));
         press<ImagePage>(presentation(), Id::Ok);
         QCOMPARE(slide(1).delaySec, 10);
-        QCOMPARE(slide(1).delayTenths, 0);
+        QCOMPARE(slide(1).delayTenths, 7);
+    }
+
+    // What a control shows is what OK keeps: a typed value, and a stored value the control
+    // cannot show, which is taken as the nearest it can from the window's opening on.
+    void okKeepsWhatTheControlsShow() {
+        using Id = ImagePage::Id;
+        slide(1).cdTrack = 0;
+        slide(1).volume = 250;
+        slide(1).delayImage = 1;
+        openSettings(presentation(), 1);
+        QCOMPARE(working().cdTrack, 1);
+        QCOMPARE(working().volume, 100);
+
+        typeInto(control<ImagePage>(presentation(), Id::DelayMin), QStringLiteral("7"));
+        typeInto(control<ImagePage>(presentation(), Id::Order), QStringLiteral("3"));
+        press<ImagePage>(presentation(), Id::Ok);
+
+        QCOMPARE(slide(3).description.str(), std::string("Slide 1"));
+        QCOMPARE(slide(3).order, std::int16_t{3});
+        QCOMPARE(slide(3).delayMin, std::int16_t{7});
+        QCOMPARE(slide(3).cdTrack, 1);
+        QCOMPARE(slide(3).volume, 100);
+    }
+
+    // No control character reaches a record, however it comes in: a pasted text is kept up to
+    // its first one, and the file still reads back as the show that was made.
+    void controlCharactersNeverReachTheRecord_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pasted"); // else committed by an input method
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("description, LF") << "description" << true << "Dawn\nat sea" << "xDawny";
+        QTest::newRow("image, CR LF") << "image" << true << "/tmp/a.bmp\r\n" << "x/tmp/a.bmpy";
+        QTest::newRow("sound, tab") << "sound" << true << "tune\t.mid" << "xtuney";
+        QTest::newRow("description, line separator")
+            << "description" << true << QString("one") + QChar(0x2028) + "two" << "xoney";
+        QTest::newRow("image, input method LF") << "image" << false << "a.bmp\nb" << "xa.bmpy";
+        QTest::newRow("sound, input method DEL") << "sound" << false << "b\x7f" << "xby";
+        QTest::newRow("description, only a break") << "description" << true << "\n" << "xy";
+    }
+
+    void controlCharactersNeverReachTheRecord() {
+        QFETCH(QString, field);
+        QFETCH(bool, pasted);
+        QFETCH(QString, inserted);
+        slide(1).soundType = 1;
+        openSettings(presentation(), 1);
+        QWidget* edit = field == "description"
+                            ? control<ImagePage>(presentation(), ImagePage::Id::Description)
+                        : field == "image" ? control<ImagePage>(presentation(), ImagePage::Id::ImageFile)
+                                           : control<SoundPage>(presentation(), SoundPage::Id::SoundFile);
+        typeInto(edit, QStringLiteral("xy"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(inserted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QCoreApplication::sendEvent(edit, &commit);
+        }
+        QTEST(qobject_cast<QLineEdit*>(edit)->text(), "kept");
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+
+        std::stringstream file;
+        writePresentationStream(file, presentation());
+        Presentation read;
+        QCOMPARE(readPresentationStream(file, read), ReadStatus::Read);
+        QCOMPARE(read.slideCount, 3);
+        const Slide& first = *slideAt(read, 1);
+        const std::string stored = field == "description" ? first.description.str()
+                                   : field == "image"     ? first.imageFile.str()
+                                                          : first.soundFile.str();
+        QTEST(QString::fromStdString(stored), "kept");
+        QCOMPARE(slideAt(read, 2)->description.str(), std::string("Slide 2"));
     }
 
     void orderIsLimitedToTheListOnceASpinEnds() {

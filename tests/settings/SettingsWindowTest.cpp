@@ -261,10 +261,11 @@ class SettingsWindowTest : public QObject {
         QVERIFY(slideAt(presentation(), 1)->soundFile.empty());
     }
 
-    void textFieldsAreCutAtWholeCharacters() {
+    void typingStopsAtTheBytesTheRecordHolds() {
         addSlides(presentation(), 1);
         openSettings(presentation(), 1);
-        // 80 characters of two bytes each: the 80-byte field takes the first 40 whole.
+        // 80 characters of two bytes each: the 80-byte field takes the first 40, and what it
+        // shows is what is kept.
         const QString accented(80, QChar(0x00E9));
         QWidget* description = control<ImagePage>(presentation(), ImagePage::Id::Description);
         QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
@@ -272,6 +273,7 @@ class SettingsWindowTest : public QObject {
             QTest::sendKeyEvent(QTest::Click, description, Qt::Key_Eacute, QString(character),
                                 Qt::NoModifier);
         }
+        QCOMPARE(qobject_cast<QLineEdit*>(description)->text(), accented.left(40));
         press<ImagePage>(presentation(), ImagePage::Id::Ok);
         QCOMPARE(QString::fromUtf8(slideAt(presentation(), 1)->description.c_str()),
                  accented.left(40));
@@ -302,7 +304,8 @@ class SettingsWindowTest : public QObject {
 
         QCOMPARE(presentation().defaults.soundFile, std::string_view("start.wav"));
         QCOMPARE(presentation().defaults.order, 0);
-        QCOMPARE(presentation().modified, 1);
+        // With no presentation open there is none to save.
+        QCOMPARE(presentation().modified, 0);
         QCOMPARE(descriptions(presentation()), (std::vector<std::string>{"Slide 1", "Slide 2"}));
         std::ifstream written(folder / "PRES.DEF", std::ios::binary);
         QVERIFY(written.is_open());
@@ -311,6 +314,11 @@ class SettingsWindowTest : public QObject {
         Presentation readBack;
         readDefaultsText(text.str(), readBack);
         QVERIFY(sameSettings(readBack.defaults, presentation().defaults));
+
+        presentation().panelWindow = mPanel.get();
+        openSettings(presentation(), 0);
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QCOMPARE(presentation().modified, 1);
     }
 };
 
