@@ -69,6 +69,7 @@ int DocumentCommands::onNew() {
     }
     mPresentation.untitled = 1;
     mPresentation.modified = 1;
+    showFileInTitle();
     mActivePanel = mWindow.createPanel(mPresentation);
     return 0;
 }
@@ -83,9 +84,15 @@ int DocumentCommands::onOpen() {
     }
     mPresentation.firstSlide.reset();
     mPresentation.slideCount = 0;
-    readPresentation(mPresentation, platform::dialogs());
-    mPresentation.untitled = 0;
+    // A file that could not be read leaves an empty show that is not that file: saving it must
+    // ask for a name rather than overwrite what could not be read.
+    const bool read = readPresentation(mPresentation, platform::dialogs()) == 0;
+    mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
+    if (!read) {
+        mPresentation.fileName.clear();
+        showFileInTitle();
+    }
     mActivePanel = mWindow.createPanel(mPresentation);
     return 0;
 }
@@ -117,7 +124,15 @@ void DocumentCommands::onDefaultSettings() {
 void DocumentCommands::onSave() {
     if (savePresentation(mPresentation, mWindow.dialogOwner()) == 0) {
         mPresentation.modified = 0;
+        showFileInTitle();
     }
+}
+
+void DocumentCommands::showFileInTitle() {
+    const std::string path = mPresentation.untitled != 0 ? std::string() : mPresentation.fileName.str();
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    mWindow.setTitle(name.empty() ? "Marquelle" : "Marquelle - " + name);
 }
 
 void DocumentCommands::onSaveAs() {

@@ -45,6 +45,8 @@ class DocumentCommands {
 
   private:
     void dismissActivePanel();
+    // "Marquelle - " and the name of the file the show is saved to, or "Marquelle" for none.
+    void showFileInTitle();
     int askSaveQuestion(const std::string& text, const std::string& title, bool withCancel,
                         platform::MessageIcon icon);
 

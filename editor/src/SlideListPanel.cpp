@@ -4,6 +4,8 @@
 #include "PresentNow.h"
 #include "SettingsWindow.h"
 #include "SlideList.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/Dialogs.h"
 #include "ui_SlideListPanel.h"
 
 #include <QSignalBlocker>
@@ -73,6 +75,15 @@ void SlideListPanel::onCycleChanged(bool checked) {
 
 // The list shows the new slide only once the settings window keeps it.
 void SlideListPanel::onAdd() {
+    // A slide's number must fit its record and the file's count line.
+    if (mPresentation.slideCount >= maximumSlideCount) {
+        platform::dialogs().messageBox(
+            {"The Presentation already holds " + std::to_string(maximumSlideCount) +
+                 " Slides, the most it can hold.\nRemove a Slide before adding another.",
+             "Too Many Slides", platform::MessageButtons::Ok, platform::MessageIcon::Warning, 1,
+             static_cast<QWidget*>(this)});
+        return;
+    }
     ++mPresentation.slideCount;
     mPresentation.currentSlide = mPresentation.slideCount;
     AddSlide(mPresentation);

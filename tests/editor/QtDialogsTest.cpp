@@ -39,6 +39,8 @@ class QtDialogsTest : public QObject {
     void typedNameComesBackAsAFullPath();
     void patternMatchesRegardlessOfCase();
     void messageBoxAnswersWithTheButtonsNumber();
+    void dismissedBoxAnswersNoButton_data();
+    void dismissedBoxAnswersNoButton();
 };
 
 void QtDialogsTest::splitsTheFullFileField_data() {
@@ -125,6 +127,47 @@ void QtDialogsTest::messageBoxAnswersWithTheButtonsNumber() {
                                      platform::MessageIcon::Error, 1, nullptr}),
                  static_cast<int>(expected));
     }
+}
+
+void QtDialogsTest::dismissedBoxAnswersNoButton_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("byEscape"); // else by the frame's close button
+    QTest::addColumn<int>("result");
+    const int yesNo = static_cast<int>(platform::MessageButtons::YesNo);
+    const int yesNoCancel = static_cast<int>(platform::MessageButtons::YesNoCancel);
+    const int ok = static_cast<int>(platform::MessageButtons::Ok);
+    QTest::newRow("yes/no, Escape") << yesNo << true << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no, closed") << yesNo << false << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no/cancel, Escape") << yesNoCancel << true << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no/cancel, closed") << yesNoCancel << false << int(platform::MBID_CANCEL);
+    QTest::newRow("ok, Escape") << ok << true << int(platform::MBID_OK);
+}
+
+void QtDialogsTest::dismissedBoxAnswersNoButton() {
+    QFETCH(int, buttons);
+    QFETCH(bool, byEscape);
+    platform::QtDialogs dialogs;
+    QStringList shownButtons;
+    whenShown([byEscape, &shownButtons](QWidget& box) {
+        for (auto* button : box.findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                shownButtons << button->text();
+            }
+        }
+        if (byEscape) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+        } else {
+            box.close();
+        }
+    });
+
+    const int answer = dialogs.messageBox({"Do you wish to Save the current Presentation?",
+                                           "Save Current Presentation",
+                                           static_cast<platform::MessageButtons>(buttons),
+                                           platform::MessageIcon::Question, 1, nullptr});
+
+    QTEST(answer, "result");
+    QVERIFY(!shownButtons.contains(QString()));
 }
 
 QTEST_MAIN(QtDialogsTest)

@@ -56,6 +56,7 @@ class SlideListPanelTest : public QObject {
     void removeAnsweredNoKeepsEverything();
     void removeWithoutSelectionAsksNothing();
     void removeOfAJustAddedSlideAsksNothing();
+    void addStopsAtTheLargestSlideNumber();
     void doubleClickAndEnterOpenTheEntry();
     void panelHandleLivesAsLongAsThePanel();
 };
@@ -125,6 +126,7 @@ void SlideListPanelTest::removeAnsweredYesRenumbers() {
     QCOMPARE(slideAt(show.presentation, 2)->description.str(), std::string("three"));
     QCOMPARE(slideAt(show.presentation, 2)->order, std::int16_t{2});
     QCOMPARE(show.presentation.currentSlide, 0);
+    QCOMPARE(show.presentation.modified, 1);
     // Nothing is selected any more, so View edits the defaults.
     press(*show.panel, "viewButton");
     QCOMPARE(show.presentation.currentSlide, 0);
@@ -141,6 +143,7 @@ void SlideListPanelTest::removeAnsweredNoKeepsEverything() {
     QCOMPARE(show.presentation.slideCount, 3);
     QCOMPARE(show.panel->selectedIndex(), 2);
     QCOMPARE(show.panel->selectedSlide(), 3);
+    QCOMPARE(show.presentation.modified, 0);
 }
 
 void SlideListPanelTest::removeWithoutSelectionAsksNothing() {
@@ -161,7 +164,26 @@ void SlideListPanelTest::removeOfAJustAddedSlideAsksNothing() {
     QVERIFY(show.fixture.answers.messages.empty());
     QCOMPARE(show.presentation.slideCount, 1);
     QCOMPARE(entries(*show.panel), QStringList{"1  one"});
+    QCOMPARE(show.presentation.modified, 0);
     QCOMPARE(editor::RemoveSlide(show.presentation, 7), 1);
+}
+
+// The largest number a slide's record holds: one more would wrap and spoil the file.
+void SlideListPanelTest::addStopsAtTheLargestSlideNumber() {
+    PanelOnShow show({});
+    std::unique_ptr<Slide>* link = &show.presentation.firstSlide;
+    for (std::int32_t count = 0; count < maximumSlideCount; ++count) {
+        *link = std::make_unique<Slide>();
+        link = &(*link)->next;
+    }
+    show.presentation.slideCount = maximumSlideCount;
+
+    press(*show.panel, "addButton");
+
+    QCOMPARE(show.fixture.messageTitles(), QString("Too Many Slides"));
+    QCOMPARE(show.presentation.slideCount, maximumSlideCount);
+    QCOMPARE(show.presentation.newSlidePending, 0);
+    QVERIFY(show.presentation.settingsFrame == nullptr);
 }
 
 void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTreeView>
 #include <QWidget>
 
@@ -60,6 +63,20 @@ bool isPattern(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
+// Some boxes say everything in their title; the window manager clips a title wider than the
+// box, so the box is made wide enough for it and the frame's buttons.
+void keepTitleWhole(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    constexpr int frameButtonsWidth = 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleWidth + frameButtonsWidth, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 } // namespace
 
 FullFileParts splitFullFile(const std::string& fullFile) {
@@ -83,8 +100,18 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
     if (defaultIndex < choices.size()) {
         box.setDefaultButton(choices[defaultIndex].button);
     }
-    // Closing the box by its frame counts as the last button: Cancel, No or OK.
-    box.setEscapeButton(choices.back().button);
+    // A question closed without an answer (Escape, the frame's close button) counts as Cancel,
+    // also where the box offers none, so that no work is dropped or written on a guess. Qt would
+    // take No for it; a hidden button stands for the dismissal instead.
+    QAbstractButton* dismissal = nullptr;
+    if (request.buttons == MessageButtons::YesNo) {
+        dismissal = box.addButton(QString(), QMessageBox::RejectRole);
+        dismissal->hide();
+        box.setEscapeButton(dismissal);
+    } else {
+        box.setEscapeButton(box.button(choices.back().button));
+    }
+    keepTitleWhole(box);
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     for (const ButtonChoice& choice : choices) {
@@ -92,7 +119,7 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
             return choice.result;
         }
     }
-    return choices.back().result;
+    return request.buttons == MessageButtons::Ok ? MBID_OK : MBID_CANCEL;
 }
 
 FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {

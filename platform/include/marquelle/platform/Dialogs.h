@@ -14,7 +14,9 @@ using WindowHandle = void*;
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Error, Question, Warning, Information };
 
-// The button a message box returns, with the window system's numbers.
+// The button a message box returns, with the window system's numbers. A question closed
+// without an answer (Escape, the frame's close button) returns MBID_CANCEL, also when it has no
+// Cancel button; an OK box returns MBID_OK.
 enum MessageResult : int {
     MBID_ERROR = 0, // the box could not be shown
     MBID_OK = 1,
