@@ -31,7 +31,8 @@ std::string nameOf(const std::string& path) {
 
 } // namespace
 
-int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind) {
+int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+               platform::Dialogs& dialogs) {
     const KindOfFile* what = kindOfFile(kind);
     if (what == nullptr) {
         return 0;
@@ -40,7 +41,6 @@ int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner
     if (what->folder != nullptr) {
         initial = (presentation.*(what->folder)).str() + initial;
     }
-    platform::Dialogs& dialogs = platform::dialogs();
     const platform::FileDialogResult result =
         dialogs.fileDialog({what->title, initial, owner.dialogOwner()});
     if (!result.shown) {

@@ -29,6 +29,7 @@ class FileChooserOwner {
 // and stored; 1 when nothing was chosen (cancelled; or the dialog could not be shown, with the
 // error alarm). Any other kind does nothing and returns 0. `slide` (kinds 1 and 2) receives
 // the path; the folders end in "/".
-int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind);
+int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+               platform::Dialogs& dialogs);
 
 } // namespace marquelle::editor

@@ -173,7 +173,7 @@ void ImagePage::onFind() {
     if (edit().defaultsMode()) {
         return;
     }
-    ChooseFile(*edit().presentation, &working(), *this, ImageFileKind);
+    ChooseFile(*edit().presentation, &working(), *this, ImageFileKind, edit().services.dialogs);
 }
 
 void ImagePage::enableDelay(bool enabled) {

@@ -58,13 +58,13 @@ template <typename Page> Page* pageAt(Presentation& presentation, std::size_t in
 
 } // namespace
 
-int OpenSettingsWindow(Presentation& presentation) {
+int OpenSettingsWindow(Presentation& presentation, EditorServices& services) {
     if (findSlide(presentation) == nullptr) {
         return 0;
     }
     enableWindow(presentation.frameWindow, false);
     enableWindow(presentation.panelWindow, false);
-    auto* window = new SettingsWindow(presentation);
+    auto* window = new SettingsWindow(presentation, services);
     window->showOnDesktop();
     presentation.pageBeingCreated = 0;
     return 0;
@@ -102,9 +102,9 @@ SettingsWindowSizes settingsWindowSizes(int desktopWidth) {
                   static_cast<int>(notebook.height() * 1.227))};
 }
 
-SettingsWindow::SettingsWindow(Presentation& presentation)
+SettingsWindow::SettingsWindow(Presentation& presentation, EditorServices& services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mPresentation(presentation), mNotebook(new SettingsNotebook(this)) {
+      mPresentation(presentation), mEdit(services), mNotebook(new SettingsNotebook(this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Presentation Settings"));
     presentation.settingsFrame = static_cast<QWidget*>(this);
@@ -176,7 +176,7 @@ void SettingsWindow::onOk() {
     }
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (mEdit.defaultsMode()) {
-        writeDefaults(mPresentation, platform::dialogs());
+        writeDefaults(mPresentation, mEdit.services.dialogs);
     }
     // The defaults are no part of a presentation: with none open there is nothing to save.
     if (!mEdit.defaultsMode() || mPresentation.panelWindow != nullptr) {
@@ -188,7 +188,7 @@ void SettingsWindow::onOk() {
 
 void SettingsWindow::onCancel() {
     if (mPresentation.newSlidePending == 1) {
-        RemoveSlide(mPresentation, mPresentation.currentSlide);
+        RemoveSlide(mPresentation, mPresentation.currentSlide, mEdit.services.dialogs);
     }
     mPresentation.newSlidePending = 0;
     closeWindow();

@@ -18,7 +18,7 @@ class SettingsPage;
 // Opens the "Presentation Settings" window on slide `currentSlide` (0: the defaults template)
 // and returns at once, always 0; `frameWindow` and `panelWindow` are disabled until OK or
 // Cancel closes it.
-int OpenSettingsWindow(Presentation& presentation);
+int OpenSettingsWindow(Presentation& presentation, EditorServices& services);
 
 // Hands the five pages in `pageWindows` to the notebook with their tabs, sized from the frame's
 // font: major tabs (averageCharWidth x 11) by (2 x maxBaselineExtent), minor tabs
@@ -38,7 +38,7 @@ class SettingsWindow final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit SettingsWindow(Presentation& presentation);
+    SettingsWindow(Presentation& presentation, EditorServices& services);
     ~SettingsWindow() override;
 
     [[nodiscard]] SettingsEdit& edit() { return mEdit; }

@@ -130,11 +130,11 @@ void SoundPage::onFind() {
     if (edit().defaultsMode()) {
         return;
     }
-    ChooseFile(*edit().presentation, &working(), *this, SoundFileKind);
+    ChooseFile(*edit().presentation, &working(), *this, SoundFileKind, edit().services.dialogs);
 }
 
 void SoundPage::onPreviewSound() {
-    PreviewSound(*edit().presentation, working());
+    PreviewSound(*edit().presentation, working(), edit().services);
 }
 
 void SoundPage::showSoundType(std::int32_t type) {

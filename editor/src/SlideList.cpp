@@ -55,7 +55,7 @@ void AddSlide(Presentation& presentation) {
     *link = std::move(slide);
 }
 
-int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
+int RemoveSlide(Presentation& presentation, std::int32_t slideNumber, platform::Dialogs& dialogs) {
     const Slide* slide = slideAt(presentation, slideNumber);
     if (slide == nullptr) {
         return 1;
@@ -69,7 +69,7 @@ int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
                                                    platform::MessageIcon::Warning,
                                                    1,
                                                    nullptr};
-        if (platform::dialogs().messageBox(question) != platform::MBID_YES) {
+        if (dialogs.messageBox(question) != platform::MBID_YES) {
             return 1;
         }
     }

@@ -12,8 +12,10 @@
 
 namespace marquelle::editor {
 
-SlideListPanel::SlideListPanel(Presentation& presentation, QWidget* parent)
-    : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation) {
+SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& services,
+                               QWidget* parent)
+    : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation),
+      mServices(services) {
     mUi->setupUi(this);
     connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
             &SlideListPanel::onListSelect);
@@ -64,7 +66,7 @@ void SlideListPanel::onListSelect() {
 void SlideListPanel::onListEnter() {
     mSelectedSlide = selectedIndex() + 1;
     mPresentation.currentSlide = mSelectedSlide;
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 // The box's click reports like a selection, so it also takes the list's selection as it is.
@@ -77,7 +79,7 @@ void SlideListPanel::onCycleChanged(bool checked) {
 void SlideListPanel::onAdd() {
     // A slide's number must fit its record and the file's count line.
     if (mPresentation.slideCount >= maximumSlideCount) {
-        platform::dialogs().messageBox(
+        mServices.dialogs.messageBox(
             {"The Presentation already holds " + std::to_string(maximumSlideCount) +
                  " Slides, the most it can hold.\nRemove a Slide before adding another.",
              "Too Many Slides", platform::MessageButtons::Ok, platform::MessageIcon::Warning, 1,
@@ -87,27 +89,27 @@ void SlideListPanel::onAdd() {
     ++mPresentation.slideCount;
     mPresentation.currentSlide = mPresentation.slideCount;
     AddSlide(mPresentation);
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 void SlideListPanel::onView() {
     mPresentation.currentSlide = mSelectedSlide;
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 void SlideListPanel::onRemove() {
     if (selectedIndex() < 0) {
         return;
     }
-    RemoveSlide(mPresentation, mSelectedSlide);
+    RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs);
 }
 
 void SlideListPanel::onPresent() {
-    PresentNow(mPresentation, static_cast<QWidget*>(this), 0);
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 0, mServices);
 }
 
 void SlideListPanel::onStartAt() {
-    PresentNow(mPresentation, static_cast<QWidget*>(this), 1);
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 1, mServices);
 }
 
 } // namespace marquelle::editor

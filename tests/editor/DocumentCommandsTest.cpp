@@ -29,7 +29,7 @@ struct Editor {
     test::EditorFixture fixture;
     Presentation presentation;
     RecordingWindow window;
-    DocumentCommands commands{presentation, window};
+    DocumentCommands commands{presentation, window, fixture.services};
 };
 
 // The states a command may find: nothing open; a new show of two slides never saved; the named

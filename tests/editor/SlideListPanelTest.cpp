@@ -39,7 +39,7 @@ struct PanelOnShow {
         for (const QString& description : descriptions) {
             test::addDescribedSlide(presentation, description.toStdString());
         }
-        panel = std::make_unique<SlideListPanel>(presentation, nullptr);
+        panel = std::make_unique<SlideListPanel>(presentation, fixture.services, nullptr);
     }
 };
 
@@ -159,13 +159,13 @@ void SlideListPanelTest::removeOfAJustAddedSlideAsksNothing() {
     PanelOnShow show({"one"});
     press(*show.panel, "addButton");
 
-    QCOMPARE(editor::RemoveSlide(show.presentation, 2), 0);
+    QCOMPARE(editor::RemoveSlide(show.presentation, 2, show.fixture.answers), 0);
 
     QVERIFY(show.fixture.answers.messages.empty());
     QCOMPARE(show.presentation.slideCount, 1);
     QCOMPARE(entries(*show.panel), QStringList{"1  one"});
     QCOMPARE(show.presentation.modified, 0);
-    QCOMPARE(editor::RemoveSlide(show.presentation, 7), 1);
+    QCOMPARE(editor::RemoveSlide(show.presentation, 7, show.fixture.answers), 1);
 }
 
 // The largest number a slide's record holds: one more would wrap and spoil the file.

@@ -39,8 +39,10 @@ class SettingsPagesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Presentation> mPresentation;
+    SettingsServices mServices;
 
     Presentation& presentation() { return *mPresentation; }
+    editor::EditorServices& services() { return mServices.services; }
     Slide& slide(std::int32_t position) { return *slideAt(presentation(), position); }
     Slide& working() { return settingsWindow(presentation())->edit().working; }
     template <typename Page> QSpinBox* spinBox(typename Page::Id id) {
@@ -66,7 +68,7 @@ class SettingsPagesTest : public QObject {
         const std::initializer_list<Id> delayControls{Id::DelayMinLabel,    Id::DelaySecLabel,
                                                       Id::DelayTenthsLabel, Id::DelayMin,
                                                       Id::DelaySec,         Id::DelayTenths};
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(wrongStates<ImagePage>(presentation(), delayControls, false), QString());
         QCOMPARE(wrongStates<ImagePage>(presentation(),
                                         {Id::Order, Id::ImageFile, Id::Find, Id::Description,
@@ -94,7 +96,7 @@ class SettingsPagesTest : public QObject {
             for (const bool byClick : {false, true}) {
                 slide(1).useSound = 1;
                 slide(1).advanceMethod = byClick ? (method + 1) % 4 : method;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 if (byClick) {
                     click(control<NextImagePage>(presentation(), radios[method]));
                     QCOMPARE(working().advanceMethod, method);
@@ -126,7 +128,7 @@ class SettingsPagesTest : public QObject {
         const std::initializer_list<Id> always{Id::Volume, Id::PreviewSound, Id::WaveOrMidi,
                                                Id::CompactDisc};
         slide(1).soundType = 1;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QVERIFY(checked<SoundPage>(Id::WaveOrMidi));
         QCOMPARE(wrongStates<SoundPage>(presentation(), fileGroup, true), QString());
         QCOMPARE(wrongStates<SoundPage>(presentation(), discGroup, false), QString());
@@ -154,7 +156,7 @@ class SettingsPagesTest : public QObject {
             for (const bool fadeIn : {false, true}) {
                 slide(1).startAtImage = atImage ? 1 : 0;
                 slide(1).fadeIn = fadeIn ? 1 : 0;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 const QByteArray where = QByteArray("at image ") + (atImage ? "1" : "0") +
                                          ", fade in " + (fadeIn ? "1" : "0");
                 QVERIFY2(checked<SoundEntryPage>(atImage ? Id::AtImageDisplay : Id::AfterTimeDelay),
@@ -191,7 +193,7 @@ class SettingsPagesTest : public QObject {
             for (const bool fadeOut : {false, true}) {
                 slide(1).endWithImage = withImage ? 1 : 0;
                 slide(1).fadeOut = fadeOut ? 1 : 0;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 const QByteArray where = QByteArray("with image ") + (withImage ? "1" : "0") +
                                          ", fade out " + (fadeOut ? "1" : "0");
                 QVERIFY2(wrongStates<SoundExitPage>(presentation(), {Id::FadeOut, Id::FadeOutGroup},
@@ -208,7 +210,7 @@ class SettingsPagesTest : public QObject {
         // "With the Image" enables the times even with fading off, until the window reopens.
         slide(1).endWithImage = 0;
         slide(1).fadeOut = 0;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         click(control<SoundExitPage>(presentation(), Id::WithTheImage));
         QCOMPARE(working().endWithImage, 1);
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, true), QString());
@@ -216,7 +218,7 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, false), QString());
         click(control<SoundExitPage>(presentation(), Id::WithTheImage));
         press<SoundExitPage>(presentation(), Id::Ok);
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, false), QString());
     }
 
@@ -225,21 +227,21 @@ class SettingsPagesTest : public QObject {
         // Opening a slide that waits for a sound it does not have mends the slide itself.
         slide(2).useSound = 0;
         slide(2).advanceMethod = EndOfSound;
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         QVERIFY(checked<NextImagePage>(Id::Keyboard));
         QVERIFY(control<NextImagePage>(presentation(), Id::EndOfSound)->isEnabled());
         press<NextImagePage>(presentation(), Id::Cancel);
         QCOMPARE(slide(2).advanceMethod, Keyboard);
 
         // Without sound "End of Sound" can still be chosen, and OK keeps it.
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         click(control<NextImagePage>(presentation(), Id::EndOfSound));
         press<NextImagePage>(presentation(), Id::Ok);
         QCOMPARE(slide(2).advanceMethod, EndOfSound);
 
         // Turning the sound off moves the slide to the keyboard; on again leaves it there.
         slide(2).useSound = 1;
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         QVERIFY(checked<NextImagePage>(Id::EndOfSound));
         click(control<ImagePage>(presentation(), ImagePage::Id::UseSound));
         QCOMPARE(working().useSound, 0);
@@ -263,7 +265,7 @@ class SettingsPagesTest : public QObject {
         using Id = ImagePage::Id;
         slide(1).delayImage = 1;
         slide(1).delaySec = 4;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         typeInto(control<ImagePage>(presentation(), Id::DelaySec), QStringLiteral("9"));
         QCOMPARE(spinBox<ImagePage>(Id::DelaySec)->value(), 9);
         QCOMPARE(working().delaySec, 4);
@@ -282,7 +284,7 @@ class SettingsPagesTest : public QObject {
         slide(1).cdTrack = 0;
         slide(1).volume = 250;
         slide(1).delayImage = 1;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(working().cdTrack, 1);
         QCOMPARE(working().volume, 100);
 
@@ -304,14 +306,21 @@ class SettingsPagesTest : public QObject {
         QTest::addColumn<bool>("pasted"); // else committed by an input method
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("description, LF") << "description" << true << "Dawn\nat sea" << "xDawny";
-        QTest::newRow("image, CR LF") << "image" << true << "/tmp/a.bmp\r\n" << "x/tmp/a.bmpy";
-        QTest::newRow("sound, tab") << "sound" << true << "tune\t.mid" << "xtuney";
+        QTest::newRow("description, LF") << "description" << true << "Dawn\nat sea"
+                                         << "xDawny";
+        QTest::newRow("image, CR LF") << "image" << true << "/tmp/a.bmp\r\n"
+                                      << "x/tmp/a.bmpy";
+        QTest::newRow("sound, tab") << "sound" << true << "tune\t.mid"
+                                    << "xtuney";
         QTest::newRow("description, line separator")
-            << "description" << true << QString("one") + QChar(0x2028) + "two" << "xoney";
-        QTest::newRow("image, input method LF") << "image" << false << "a.bmp\nb" << "xa.bmpy";
-        QTest::newRow("sound, input method DEL") << "sound" << false << "b\x7f" << "xby";
-        QTest::newRow("description, only a break") << "description" << true << "\n" << "xy";
+            << "description" << true << QString("one") + QChar(0x2028) + "two"
+            << "xoney";
+        QTest::newRow("image, input method LF") << "image" << false << "a.bmp\nb"
+                                                << "xa.bmpy";
+        QTest::newRow("sound, input method DEL") << "sound" << false << "b\x7f"
+                                                 << "xby";
+        QTest::newRow("description, only a break") << "description" << true << "\n"
+                                                   << "xy";
     }
 
     void controlCharactersNeverReachTheRecord() {
@@ -319,11 +328,11 @@ class SettingsPagesTest : public QObject {
         QFETCH(bool, pasted);
         QFETCH(QString, inserted);
         slide(1).soundType = 1;
-        openSettings(presentation(), 1);
-        QWidget* edit = field == "description"
-                            ? control<ImagePage>(presentation(), ImagePage::Id::Description)
-                        : field == "image" ? control<ImagePage>(presentation(), ImagePage::Id::ImageFile)
-                                           : control<SoundPage>(presentation(), SoundPage::Id::SoundFile);
+        openSettings(presentation(), services(), 1);
+        QWidget* edit =
+            field == "description" ? control<ImagePage>(presentation(), ImagePage::Id::Description)
+            : field == "image"     ? control<ImagePage>(presentation(), ImagePage::Id::ImageFile)
+                                   : control<SoundPage>(presentation(), SoundPage::Id::SoundFile);
         typeInto(edit, QStringLiteral("xy"));
         QTest::keyClick(edit, Qt::Key_Left);
         if (pasted) {
@@ -352,7 +361,7 @@ class SettingsPagesTest : public QObject {
 
     void orderIsLimitedToTheListOnceASpinEnds() {
         using Id = ImagePage::Id;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(spinBox<ImagePage>(Id::Order)->maximum(), 1000);
         typeInto(control<ImagePage>(presentation(), Id::Order), QStringLiteral("7"));
         spin(control<ImagePage>(presentation(), Id::Order), 1);
@@ -366,7 +375,7 @@ class SettingsPagesTest : public QObject {
             QSpinBox* spinBox;
             int upper;
         };
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         const Limit limits[] = {
             {spinBox<ImagePage>(ImagePage::Id::DelaySec), 60},
             {spinBox<ImagePage>(ImagePage::Id::DelayTenths), 9},
@@ -392,7 +401,7 @@ class SettingsPagesTest : public QObject {
     }
 
     void okStoresEverySettingTheUserMade() {
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         auto& p = presentation();
         click(control<ImagePage>(p, ImagePage::Id::FitToScreen));
         click(control<ImagePage>(p, ImagePage::Id::ClearPrevious));

@@ -59,27 +59,7 @@ class Dialogs : public MessageSink {
     virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
     virtual void alarm(AlarmKind kind) = 0;
 
-    void showMessage(const std::string& text, const std::string& title) override {
-        messageBox({text, title, MessageButtons::Ok, MessageIcon::None, 1, nullptr});
-    }
-};
-
-// The editor's dialogs for the whole process, like the window system's own: installed once at
-// start-up (tests install a scripted one). Window thread only.
-Dialogs& dialogs();
-// Installs `replacement` and returns what was installed before (nullptr at first).
-Dialogs* installDialogs(Dialogs* replacement);
-
-// Installs dialogs for one scope and puts the previous ones back.
-class ScopedDialogs {
-  public:
-    explicit ScopedDialogs(Dialogs& dialogs) : mPrevious(installDialogs(&dialogs)) {}
-    ~ScopedDialogs() { installDialogs(mPrevious); }
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-
-  private:
-    Dialogs* mPrevious;
+    void showMessage(const std::string& text, const std::string& title) override;
 };
 
 } // namespace marquelle::platform
