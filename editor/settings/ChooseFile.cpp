@@ -9,13 +9,16 @@ struct KindOfFile {
     const char* pattern;
     PathString Presentation::*folder; // null: nothing remembered
     PathString Slide::*slideField;
+    const char* moreFilter; // offered after the pattern; null: none
 };
 
 const KindOfFile* kindOfFile(int kind) {
     static const KindOfFile kinds[] = {
-        {"Chose a Presentation File", "*.PRS", nullptr, nullptr},
-        {"Chose an Image File", "*.BMP", &Presentation::imageDir, &Slide::imageFile},
-        {"Chose a Sound File", "*.*", &Presentation::soundDir, &Slide::soundFile},
+        {"Chose a Presentation File", "*.PRS", nullptr, nullptr, nullptr},
+        // Every picture the presenter reads, BMP by its own decoder and the rest by SDL_image.
+        {"Chose an Image File", "*.BMP", &Presentation::imageDir, &Slide::imageFile,
+         "Pictures (*.BMP *.PNG *.JPG *.JPEG *.GIF *.WEBP)"},
+        {"Chose a Sound File", "*.*", &Presentation::soundDir, &Slide::soundFile, nullptr},
     };
     return kind >= 0 && kind < 3 ? &kinds[kind] : nullptr;
 }
@@ -41,8 +44,11 @@ int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner
     if (what->folder != nullptr) {
         initial = (presentation.*(what->folder)).str() + initial;
     }
-    const platform::FileDialogResult result =
-        dialogs.fileDialog({what->title, initial, owner.dialogOwner()});
+    platform::FileDialogRequest request{what->title, initial, owner.dialogOwner()};
+    if (what->moreFilter != nullptr) {
+        request.moreFilters.emplace_back(what->moreFilter);
+    }
+    const platform::FileDialogResult result = dialogs.fileDialog(request);
     if (!result.shown) {
         dialogs.alarm(platform::AlarmKind::Error);
         return 1;

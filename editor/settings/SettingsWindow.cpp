@@ -12,6 +12,8 @@
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
 #include "SoundPage.h"
+#include "WindowPlacement.h"
+#include "marquelle/platform/BareTitleBar.h"
 #include "marquelle/platform/TemplateScale.h"
 
 #include "marquelle/document/DefaultsFile.h"
@@ -21,7 +23,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <array>
 
 namespace marquelle::editor {
@@ -102,8 +106,9 @@ SettingsWindowSizes settingsWindowSizes(int desktopWidth) {
                   static_cast<int>(notebook.height() * 1.227))};
 }
 
+// A dialog whose title bar has neither minimise, maximise nor close: OK and Cancel end it.
 SettingsWindow::SettingsWindow(Presentation& presentation, EditorServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mPresentation(presentation), mEdit(services), mNotebook(new SettingsNotebook(this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Presentation Settings"));
@@ -144,14 +149,39 @@ void SettingsWindow::showOnDesktop() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen->geometry();
     const SettingsWindowSizes sizes = settingsWindowSizes(desktop.width());
-    // The window system draws the title bar around the client area, so the client is the
-    // notebook with its margin all round, as wide as the frame.
-    setFixedSize(sizes.frame.width(), sizes.notebook.height() + 2 * notebookMargin);
     mNotebook->setGeometry(notebookMargin, notebookMargin, sizes.notebook.width(),
                            sizes.notebook.height());
-    show();
-    move(desktop.left(), desktop.bottom() + 1 - frameGeometry().height());
+    // It belongs to the main window: the window manager keeps it above that window, which a
+    // click on the disabled main window would otherwise bring to the front.
+    winId();
+    if (auto* owner = static_cast<QWidget*>(mPresentation.frameWindow)) {
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
+    platform::askForBareTitleBar(*this);
+    showInFrame(*this, QRect(desktop.left(), desktop.bottom() + 1 - sizes.frame.height(),
+                             sizes.frame.width(), sizes.frame.height()));
     activateWindow();
+}
+
+// The notebook keeps its size; the client area around it is what the window manager's title bar
+// leaves of the frame.
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize free = size() - mNotebook->size();
+    mNotebook->move(std::clamp(free.width() / 2, 0, notebookMargin),
+                    std::clamp(free.height() / 2, 0, notebookMargin));
+}
+
+// Some window managers offer minimise whatever the window asks for. The main window waits,
+// disabled, for this one, so it goes to the task bar along with it; restoring the main window
+// brings this one back.
+void SettingsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    auto* owner = static_cast<QWidget*>(mPresentation.frameWindow);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && owner != nullptr &&
+        !owner->isMinimized()) {
+        owner->showMinimized();
+    }
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

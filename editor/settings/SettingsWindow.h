@@ -48,6 +48,8 @@ class SettingsWindow final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void createPage(int index, SettingsPage* page);

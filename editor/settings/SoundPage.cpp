@@ -17,6 +17,9 @@ SoundPage::SoundPage(SettingsEdit& edit, QWidget* parent)
     limitToRecord(mUi->soundFileEdit, PathString::capacity);
     // Without tracking the dial reports a value once it is let go, not while it turns.
     connect(mUi->volumeDial, &QDial::valueChanged, this, &SoundPage::onVolumeChanged);
+    // The number beside the dial follows it while it turns.
+    connect(mUi->volumeDial, &QDial::sliderMoved, this, &SoundPage::showVolume);
+    connect(mUi->volumeDial, &QDial::valueChanged, this, &SoundPage::showVolume);
     connect(mUi->waveOrMidiRadio, &QRadioButton::clicked, this, [this] { onSoundType(1); });
     connect(mUi->compactDiscRadio, &QRadioButton::clicked, this, [this] { onSoundType(0); });
     connect(mUi->cdTrackSpin, &SpinButton::valueChanged, this, &SoundPage::onCdTrack);
@@ -35,6 +38,7 @@ void SoundPage::load(Slide& record) {
     mUi->soundFileEdit->setText(fromField(record.soundFile.view()));
     mUi->volumeDial->setRange(0, 100);
     mUi->volumeDial->setValue(record.volume);
+    showVolume(mUi->volumeDial->value());
     mUi->cdTrackSpin->setRange(1, 999);
     mUi->cdTrackSpin->setValue(record.cdTrack);
     // A start position of 10 tenths is allowed here and counts as a whole second.
@@ -103,6 +107,10 @@ void SoundPage::showChosenFile(const std::string& text) {
 
 void SoundPage::onVolumeChanged(int value) {
     working().volume = value & 0xFFFF;
+}
+
+void SoundPage::showVolume(int value) {
+    mUi->volumeValueLabel->setText(QString::number(value));
 }
 
 void SoundPage::onSoundType(std::int32_t type) {

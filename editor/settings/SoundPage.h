@@ -55,6 +55,7 @@ class SoundPage final : public SettingsPage, public FileChooserOwner {
 
   private:
     void onVolumeChanged(int value);
+    void showVolume(int value);
     void onSoundType(std::int32_t type);
     void onCdTrack(int value);
     void onFromMin(int value);

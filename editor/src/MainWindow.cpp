@@ -65,9 +65,8 @@ void MainWindow::endWithoutQuestions() {
 
 void MainWindow::placeAndShow(int screenWidth, int screenHeight) {
     const ScreenPlacement placement = mainWindowPlacement(screenWidth, screenHeight);
-    setFixedSize(placement.width, placement.height);
-    move(placement.x, topFromScreenTop(placement, screenHeight));
-    show();
+    showInFrame(*this, QRect(placement.x, topFromScreenTop(placement, screenHeight),
+                             placement.width, placement.height));
     activateWindow();
 }
 
@@ -108,6 +107,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         keepPanelOnClientBottom();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The settings window, minimised with this one, comes back with it.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    auto* settings = static_cast<QWidget*>(mPresentation.settingsFrame);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && settings != nullptr &&
+        settings->isMinimized()) {
+        settings->showNormal();
+        settings->raise();
+        settings->activateWindow();
+    }
 }
 
 // While the settings window edits a slide it disables this window; a close request from the

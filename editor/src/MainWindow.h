@@ -59,6 +59,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -20,6 +20,13 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
             &SlideListPanel::onListSelect);
     connect(mUi->slideList, &QListWidget::itemActivated, this, &SlideListPanel::onListEnter);
+    // The list marks a current entry of its own (on focus, for one); it is shown like a
+    // selection, so it becomes the selection that Enter, View, Remove and Start At act on.
+    connect(mUi->slideList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && !mUi->slideList->item(row)->isSelected()) {
+            mUi->slideList->item(row)->setSelected(true);
+        }
+    });
     connect(mUi->cycleCheckBox, &QCheckBox::toggled, this, &SlideListPanel::onCycleChanged);
     connect(mUi->addButton, &QPushButton::clicked, this, &SlideListPanel::onAdd);
     connect(mUi->viewButton, &QPushButton::clicked, this, &SlideListPanel::onView);

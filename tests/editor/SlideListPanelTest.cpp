@@ -58,6 +58,7 @@ class SlideListPanelTest : public QObject {
     void removeOfAJustAddedSlideAsksNothing();
     void addStopsAtTheLargestSlideNumber();
     void doubleClickAndEnterOpenTheEntry();
+    void highlightIsWhatTheButtonsActOn();
     void panelHandleLivesAsLongAsThePanel();
 };
 
@@ -206,6 +207,26 @@ void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(show.presentation.currentSlide, 3);
     QCOMPARE(show.panel->selectedSlide(), 3);
+}
+
+// Focus on a refilled list highlights its first entry: that entry is then the selection.
+void SlideListPanelTest::highlightIsWhatTheButtonsActOn() {
+    PanelOnShow show({"one", "two"});
+    show.panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(show.panel.get()));
+    auto* list = show.panel->findChild<QListWidget*>("slideList");
+    editor::FillSlideList(show.presentation, show.presentation.panelWindow);
+    show.panel->findChild<QPushButton*>("addButton")->setFocus();
+
+    list->setFocus();
+
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(show.panel->selectedSlide(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(show.presentation.currentSlide, 1);
+    auto* settings = static_cast<QWidget*>(show.presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    QTest::mouseClick(settings->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
 }
 
 void SlideListPanelTest::panelHandleLivesAsLongAsThePanel() {

@@ -9,6 +9,7 @@
 #include <QDial>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -297,6 +298,16 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(slide(3).delayMin, std::int16_t{7});
         QCOMPARE(slide(3).cdTrack, 1);
         QCOMPARE(slide(3).volume, 100);
+    }
+
+    void volumeDialShowsItsNumber() {
+        slide(1).volume = 70;
+        openSettings(presentation(), services(), 1);
+        auto* number = page<SoundPage>(presentation())->findChild<QLabel*>("volumeValueLabel");
+        QCOMPARE(number->text(), QStringLiteral("70"));
+        spin(control<SoundPage>(presentation(), SoundPage::Id::Volume), 3);
+        QCOMPARE(number->text(), QStringLiteral("73"));
+        QCOMPARE(working().volume, 73);
     }
 
     // No control character reaches a record, however it comes in: a pasted text is kept up to

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/platform/QtDialogs.h"
+#include "marquelle/platform/WholeTitle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -63,18 +63,19 @@ bool isPattern(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-// Some boxes say everything in their title; the window manager clips a title wider than the
-// box, so the box is made wide enough for it and the frame's buttons.
+// Some boxes say everything in their title: the box is made wide enough for it.
 void keepTitleWhole(QMessageBox& box) {
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
-    constexpr int frameButtonsWidth = 140;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(titleWidth + frameButtonsWidth, 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(widthForWholeTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
+}
+
+// "*.*" means every file, also one without a dot in its name.
+QString patternFilter(const std::string& pattern) {
+    const QString text = QString::fromStdString(pattern);
+    return pattern == "*.*" ? text + QStringLiteral(" (*)") : text;
 }
 
 } // namespace
@@ -141,7 +142,11 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
         parts.folder.empty() ? QDir::currentPath() : QString::fromStdString(parts.folder);
     dialog.setDirectory(folder);
     if (isPattern(parts.name)) {
-        dialog.setNameFilter(QString::fromStdString(parts.name));
+        QStringList filters{patternFilter(parts.name)};
+        for (const std::string& filter : request.moreFilters) {
+            filters << QString::fromStdString(filter);
+        }
+        dialog.setNameFilters(filters);
     } else if (!parts.name.empty()) {
         dialog.selectFile(QString::fromStdString(parts.name));
     }

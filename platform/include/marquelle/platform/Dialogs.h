@@ -4,6 +4,7 @@
 #include "marquelle/document/MessageSink.h"
 
 #include <string>
+#include <vector>
 
 namespace marquelle::platform {
 
@@ -42,6 +43,8 @@ struct FileDialogRequest {
     WindowHandle owner = nullptr;
     // false: the user may also type the name of a file that does not exist yet (to save to).
     bool existingOnly = true;
+    // Filters offered after the pattern of `fullFile`, each as "Name (*.A *.B)".
+    std::vector<std::string> moreFilters{};
 };
 
 struct FileDialogResult {
