@@ -4,10 +4,9 @@
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "StartupSound.h"
+#include "SystemServices.h"
+#include "TerminationSignals.h"
 #include "marquelle/document/Presentation.h"
-#include "marquelle/platform/Clock.h"
-#include "marquelle/platform/QtDialogs.h"
-#include "marquelle/platform/SdlSound.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -19,20 +18,20 @@ int main(int argumentCount, char** arguments) {
         return *start.exitStatus;
     }
     // The sound comes first so that the logo is not held up by the window system's start.
-    auto soundClock = platform::makeRealClock();
-    platform::SoundBackend sound = platform::makeSdlSoundBackend(*soundClock, nullptr);
+    editor::SystemServices system;
 
     const auto application = editor::openDisplay(argumentCount, arguments);
     QApplication::setApplicationName("Marquelle");
     QApplication::setDesktopFileName("io.github.marquelle.Marquelle");
-    platform::QtDialogs dialogs;
-    const platform::ScopedDialogs installed(dialogs);
 
     editor::SplashWindow splash;
-    const editor::StartupSound startupSound(sound.devices.get(), [&splash] { splash.showLogo(); });
+    const editor::StartupSound startupSound(&system.services().devices,
+                                            [&splash] { splash.showLogo(); });
 
     Presentation presentation;
-    editor::MainWindow mainWindow(presentation, sound.devices.get());
+    editor::MainWindow mainWindow(presentation, system.services());
+    const editor::TerminationSignals termination(
+        [&mainWindow] { mainWindow.endWithoutQuestions(); });
     const QRect screen = QGuiApplication::primaryScreen() != nullptr
                              ? QGuiApplication::primaryScreen()->geometry()
                              : QRect(0, 0, 640, 480);

@@ -9,13 +9,16 @@ struct KindOfFile {
     const char* pattern;
     PathString Presentation::*folder; // null: nothing remembered
     PathString Slide::*slideField;
+    const char* moreFilter; // offered after the pattern; null: none
 };
 
 const KindOfFile* kindOfFile(int kind) {
     static const KindOfFile kinds[] = {
-        {"Chose a Presentation File", "*.PRS", nullptr, nullptr},
-        {"Chose an Image File", "*.BMP", &Presentation::imageDir, &Slide::imageFile},
-        {"Chose a Sound File", "*.*", &Presentation::soundDir, &Slide::soundFile},
+        {"Chose a Presentation File", "*.PRS", nullptr, nullptr, nullptr},
+        // Every picture the presenter reads, BMP by its own decoder and the rest by SDL_image.
+        {"Chose an Image File", "*.BMP", &Presentation::imageDir, &Slide::imageFile,
+         "Pictures (*.BMP *.PNG *.JPG *.JPEG *.GIF *.WEBP)"},
+        {"Chose a Sound File", "*.*", &Presentation::soundDir, &Slide::soundFile, nullptr},
     };
     return kind >= 0 && kind < 3 ? &kinds[kind] : nullptr;
 }
@@ -31,7 +34,8 @@ std::string nameOf(const std::string& path) {
 
 } // namespace
 
-int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind) {
+int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+               platform::Dialogs& dialogs) {
     const KindOfFile* what = kindOfFile(kind);
     if (what == nullptr) {
         return 0;
@@ -40,9 +44,11 @@ int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner
     if (what->folder != nullptr) {
         initial = (presentation.*(what->folder)).str() + initial;
     }
-    platform::Dialogs& dialogs = platform::dialogs();
-    const platform::FileDialogResult result =
-        dialogs.fileDialog({what->title, initial, owner.dialogOwner()});
+    platform::FileDialogRequest request{what->title, initial, owner.dialogOwner()};
+    if (what->moreFilter != nullptr) {
+        request.moreFilters.emplace_back(what->moreFilter);
+    }
+    const platform::FileDialogResult result = dialogs.fileDialog(request);
     if (!result.shown) {
         dialogs.alarm(platform::AlarmKind::Error);
         return 1;
@@ -50,17 +56,16 @@ int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner
     if (result.fullFile == initial) {
         return 1;
     }
-    return StoreChosenFile(presentation, slide, owner, kind, result.fullFile);
+    return StoreChosenFile(presentation, slide, owner, kind, result.fullFile, dialogs);
 }
 
 int StoreChosenFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
-                    const std::string& chosen) {
+                    const std::string& chosen, platform::Dialogs& dialogs) {
     const KindOfFile* what = kindOfFile(kind);
     if (what == nullptr) {
         return 0;
     }
     if (chosen.size() > PathString::capacity) {
-        platform::Dialogs& dialogs = platform::dialogs();
         dialogs.messageBox({"The path of the chosen file is too long (more than " +
                                 std::to_string(PathString::capacity) + " characters):\n" + chosen,
                             what->title, platform::MessageButtons::Ok, platform::MessageIcon::None,

@@ -29,12 +29,13 @@ class FileChooserOwner {
 // and stored; 1 when nothing was chosen (cancelled; or the dialog could not be shown, with the
 // error alarm). Any other kind does nothing and returns 0. `slide` (kinds 1 and 2) receives
 // the path; the folders end in "/".
-int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind);
+int ChooseFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
+               platform::Dialogs& dialogs);
 
 // What ChooseFile does with the path the user chose, for a path that comes from elsewhere (the
 // command line): stores it and shows it, or refuses a path too long for the records with a
 // message. 0 when stored, 1 when refused.
 int StoreChosenFile(Presentation& presentation, Slide* slide, FileChooserOwner& owner, int kind,
-                    const std::string& chosen);
+                    const std::string& chosen, platform::Dialogs& dialogs);
 
 } // namespace marquelle::editor

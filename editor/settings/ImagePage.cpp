@@ -7,12 +7,16 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace marquelle::editor {
 
 ImagePage::ImagePage(SettingsEdit& edit, QWidget* parent)
     : SettingsPage(edit, parent), mUi(std::make_unique<Ui::ImagePage>()) {
     mUi->setupUi(this);
     connectOkCancel(mUi->okButton, mUi->cancelButton);
+    limitToRecord(mUi->imageFileEdit, PathString::capacity);
+    limitToRecord(mUi->descriptionEdit, DescriptionString::capacity);
     connect(mUi->useSoundCheck, &QCheckBox::clicked, this, &ImagePage::onUseSound);
     connect(mUi->clearPreviousCheck, &QCheckBox::clicked, this, &ImagePage::onClearPrevious);
     connect(mUi->orderSpin, &SpinButton::spinEnded, this, &ImagePage::onOrderEndSpin);
@@ -32,7 +36,7 @@ void ImagePage::load(Slide& record) {
     const QSignalBlocker orderBlocker(mUi->orderSpin);
     const bool slideMode = record.order != 0;
     if (slideMode) {
-        mUi->orderSpin->setRange(1, 1000);
+        mUi->orderSpin->setRange(1, std::max(1000, edit().presentation->slideCount));
         mUi->orderSpin->setValue(record.order);
     } else {
         mUi->orderSpin->setRange(0, 0);
@@ -169,13 +173,25 @@ void ImagePage::onFind() {
     if (edit().defaultsMode()) {
         return;
     }
-    ChooseFile(*edit().presentation, &working(), *this, ImageFileKind);
+    ChooseFile(*edit().presentation, &working(), *this, ImageFileKind, edit().services.dialogs);
 }
 
 void ImagePage::enableDelay(bool enabled) {
     enableAll({mUi->delayMinLabel, mUi->delaySecLabel, mUi->delayTenthsLabel, mUi->delayMinSpin,
                mUi->delaySecSpin, mUi->delayTenthsSpin},
               enabled);
+}
+
+void ImagePage::storeControlValues() {
+    Slide& slide = working();
+    if (!edit().defaultsMode()) {
+        // The list may be shorter than the spin button's range.
+        slide.order = static_cast<std::int16_t>(
+            std::clamp(mUi->orderSpin->value(), 1, std::max(edit().presentation->slideCount, 1)));
+    }
+    slide.delayMin = static_cast<std::int16_t>(mUi->delayMinSpin->value());
+    slide.delaySec = static_cast<std::int16_t>(mUi->delaySecSpin->value());
+    slide.delayTenths = static_cast<std::int16_t>(mUi->delayTenthsSpin->value());
 }
 
 } // namespace marquelle::editor

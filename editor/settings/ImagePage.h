@@ -56,6 +56,9 @@ class ImagePage final : public SettingsPage, public FileChooserOwner {
     platform::WindowHandle dialogOwner() override { return this; }
     void showChosenFile(const std::string& text) override;
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onUseSound(bool on);
     void onClearPrevious(bool on);

@@ -138,4 +138,13 @@ void NextImagePage::showMethodGroups(std::int32_t method) {
     mUi->advanceButtonSpin->setEnabled(method == Mouse);
 }
 
+void NextImagePage::storeControlValues() {
+    Slide& slide = working();
+    slide.advanceMin = mUi->advanceMinSpin->value();
+    slide.advanceSec = mUi->advanceSecSpin->value();
+    slide.advanceTenths = mUi->advanceTenthsSpin->value();
+    slide.advanceKey = static_cast<std::int8_t>(mUi->advanceKeySpin->value());
+    slide.advanceButton = mUi->advanceButtonSpin->value();
+}
+
 } // namespace marquelle::editor

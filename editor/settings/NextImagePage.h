@@ -47,6 +47,9 @@ class NextImagePage final : public SettingsPage {
     // "Use Sound" on the image page: without sound the show cannot wait for its end.
     void onUseSoundChanged(bool on);
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onAdvanceMin(int value);
     void onAdvanceSec(int value);

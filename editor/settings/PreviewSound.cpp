@@ -2,7 +2,6 @@
 #include "PreviewSound.h"
 
 #include "FieldText.h"
-#include "PreviewDevices.h"
 #include "SoundPage.h"
 #include "StopSoundDialog.h"
 
@@ -43,13 +42,13 @@ std::string unplayableReason(const std::string& file, int error) {
     }
 }
 
-void reportUnplayable(const std::string& file, int error, QWidget* owner) {
+void reportUnplayable(platform::Dialogs& dialogs, const std::string& file, int error,
+                      QWidget* owner) {
     const std::string named = file.empty() ? std::string() : file + "\n";
-    platform::dialogs().alarm(platform::AlarmKind::Error);
-    platform::dialogs().messageBox(
-        {"Could not play the sound file:\n" + named + unplayableReason(file, error),
-         "Sound Preview Error", platform::MessageButtons::Ok, platform::MessageIcon::Error, 1,
-         owner});
+    dialogs.alarm(platform::AlarmKind::Error);
+    dialogs.messageBox({"Could not play the sound file:\n" + named + unplayableReason(file, error),
+                        "Sound Preview Error", platform::MessageButtons::Ok,
+                        platform::MessageIcon::Error, 1, owner});
 }
 
 void showStopBox(QWidget* owner) {
@@ -57,7 +56,8 @@ void showStopBox(QWidget* owner) {
     stopBox.exec();
 }
 
-int previewFile(MediaDevices& devices, const std::string& file, QWidget* owner) {
+int previewFile(EditorServices& services, const std::string& file, QWidget* owner) {
+    MediaDevices& devices = services.devices;
     DeviceId device = 0;
     int result = devices.openElement(file, true, true, device);
     if (result == platform::MediaOk) {
@@ -67,7 +67,7 @@ int previewFile(MediaDevices& devices, const std::string& file, QWidget* owner) 
         if (device != 0) {
             devices.close(device);
         }
-        reportUnplayable(file, result, owner);
+        reportUnplayable(services.dialogs, file, result, owner);
         return 0;
     }
     showStopBox(owner);
@@ -75,16 +75,17 @@ int previewFile(MediaDevices& devices, const std::string& file, QWidget* owner) 
     return 0;
 }
 
-int previewDisc(MediaDevices& devices, const Slide& slide, QWidget* owner) {
+int previewDisc(EditorServices& services, const Slide& slide, QWidget* owner) {
+    MediaDevices& devices = services.devices;
     const std::uint32_t offsetMmtime = startOffsetMmtime(slide);
     DeviceId device = 0;
     devices.openType(platform::DeviceType::CompactDiscAudio, device);
     std::uint32_t isAudio = 0;
     if (devices.statusAudioTrack(device, isAudio) != platform::MediaOk || isAudio != 1) {
         devices.close(device);
-        platform::dialogs().messageBox({"Media in CD-ROM Device is not an Audio CD.",
-                                        "CD-ROM Media Error", platform::MessageButtons::Ok,
-                                        platform::MessageIcon::Warning, 1, nullptr});
+        services.dialogs.messageBox({"Media in CD-ROM Device is not an Audio CD.",
+                                     "CD-ROM Media Error", platform::MessageButtons::Ok,
+                                     platform::MessageIcon::Warning, 1, nullptr});
         return 1;
     }
     std::uint32_t trackStartMmtime = 0;
@@ -98,17 +99,16 @@ int previewDisc(MediaDevices& devices, const Slide& slide, QWidget* owner) {
 
 } // namespace
 
-int PreviewSound(Presentation& presentation, Slide& slide) {
+int PreviewSound(Presentation& presentation, Slide& slide, EditorServices& services) {
     auto* soundPage = qobject_cast<SoundPage*>(static_cast<QWidget*>(presentation.pageWindows[2]));
     if (soundPage == nullptr) {
         return 0;
     }
-    MediaDevices& devices = previewDevices();
     if (soundPage->waveOrMidiSelected()) {
-        return previewFile(devices, fieldText(soundPage->soundFileText(), PathString::capacity),
+        return previewFile(services, fieldText(soundPage->soundFileText(), PathString::capacity),
                            soundPage);
     }
-    return previewDisc(devices, slide, soundPage);
+    return previewDisc(services, slide, soundPage);
 }
 
 } // namespace marquelle::editor

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EditorServices.h"
 #include "marquelle/document/Presentation.h"
 
 #include <cstdint>
@@ -10,6 +11,9 @@ namespace marquelle::editor {
 // The state of the open settings window: the record it edits and the working copy that the
 // pages write into until OK copies it back.
 struct SettingsEdit {
+    explicit SettingsEdit(EditorServices& editorServices) : services(editorServices) {}
+
+    EditorServices& services;
     Presentation* presentation = nullptr; // not owned
     Slide* target = nullptr;              // a slide of the list, or `defaults`; not owned
     Slide working;

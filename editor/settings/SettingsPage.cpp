@@ -11,6 +11,14 @@ namespace marquelle::editor {
 
 SettingsPage::SettingsPage(SettingsEdit& edit, QWidget* parent) : QWidget(parent), mEdit(edit) {}
 
+void SettingsPage::storeShownValues() {
+    for (SpinButton* spin : findChildren<SpinButton*>()) {
+        const QSignalBlocker blocker(spin);
+        spin->interpretText();
+    }
+    storeControlValues();
+}
+
 void SettingsPage::connectOkCancel(QPushButton* ok, QPushButton* cancel) {
     mOk = ok;
     connect(ok, &QPushButton::clicked, this, &SettingsPage::okPressed);

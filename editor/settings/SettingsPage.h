@@ -24,12 +24,17 @@ class SettingsPage : public QWidget {
 
     // Fills the controls from `record` and sets their enabled states.
     virtual void load(Slide& record) = 0;
+    // Takes the value of every numeric control as it shows it into the working copy: a value
+    // the control cannot show has been shown as the nearest one it can, and a value typed but
+    // not yet taken counts as well, so what is seen is what OK keeps.
+    void storeShownValues();
 
   signals:
     void okPressed();
     void cancelPressed();
 
   protected:
+    virtual void storeControlValues() = 0;
     SettingsEdit& edit() { return mEdit; }
     Slide& working() { return mEdit.working; }
     void connectOkCancel(QPushButton* ok, QPushButton* cancel);

@@ -12,6 +12,8 @@
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
 #include "SoundPage.h"
+#include "WindowPlacement.h"
+#include "marquelle/platform/BareTitleBar.h"
 #include "marquelle/platform/TemplateScale.h"
 
 #include "marquelle/document/DefaultsFile.h"
@@ -21,7 +23,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <array>
 
 namespace marquelle::editor {
@@ -58,13 +62,13 @@ template <typename Page> Page* pageAt(Presentation& presentation, std::size_t in
 
 } // namespace
 
-int OpenSettingsWindow(Presentation& presentation) {
+int OpenSettingsWindow(Presentation& presentation, EditorServices& services) {
     if (findSlide(presentation) == nullptr) {
         return 0;
     }
     enableWindow(presentation.frameWindow, false);
     enableWindow(presentation.panelWindow, false);
-    auto* window = new SettingsWindow(presentation);
+    auto* window = new SettingsWindow(presentation, services);
     window->showOnDesktop();
     presentation.pageBeingCreated = 0;
     return 0;
@@ -102,9 +106,10 @@ SettingsWindowSizes settingsWindowSizes(int desktopWidth) {
                   static_cast<int>(notebook.height() * 1.227))};
 }
 
-SettingsWindow::SettingsWindow(Presentation& presentation)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mPresentation(presentation), mNotebook(new SettingsNotebook(this)) {
+// A dialog whose title bar has neither minimise, maximise nor close: OK and Cancel end it.
+SettingsWindow::SettingsWindow(Presentation& presentation, EditorServices& services)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mPresentation(presentation), mEdit(services), mNotebook(new SettingsNotebook(this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Presentation Settings"));
     presentation.settingsFrame = static_cast<QWidget*>(this);
@@ -116,6 +121,7 @@ SettingsWindow::SettingsWindow(Presentation& presentation)
     createPage(4, new SoundExitPage(mEdit, this));
     const QFontMetrics metrics(font());
     InsertSettingsPages(presentation, metrics.averageCharWidth(), metrics.height());
+    storeShownValues();
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -143,21 +149,55 @@ void SettingsWindow::showOnDesktop() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen->geometry();
     const SettingsWindowSizes sizes = settingsWindowSizes(desktop.width());
-    // The window system draws the title bar around the client area, so the client is the
-    // notebook with its margin all round, as wide as the frame.
-    setFixedSize(sizes.frame.width(), sizes.notebook.height() + 2 * notebookMargin);
     mNotebook->setGeometry(notebookMargin, notebookMargin, sizes.notebook.width(),
                            sizes.notebook.height());
-    show();
-    move(desktop.left(), desktop.bottom() + 1 - frameGeometry().height());
+    // It belongs to the main window: the window manager keeps it above that window, which a
+    // click on the disabled main window would otherwise bring to the front.
+    winId();
+    if (auto* owner = static_cast<QWidget*>(mPresentation.frameWindow)) {
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
+    platform::askForBareTitleBar(*this);
+    showInFrame(*this, QRect(desktop.left(), desktop.bottom() + 1 - sizes.frame.height(),
+                             sizes.frame.width(), sizes.frame.height()));
     activateWindow();
+}
+
+// The notebook keeps its size; the client area around it is what the window manager's title bar
+// leaves of the frame.
+void SettingsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize free = size() - mNotebook->size();
+    mNotebook->move(std::clamp(free.width() / 2, 0, notebookMargin),
+                    std::clamp(free.height() / 2, 0, notebookMargin));
+}
+
+// Some window managers offer minimise whatever the window asks for. The main window waits,
+// disabled, for this one, so it goes to the task bar along with it; restoring the main window
+// brings this one back.
+void SettingsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    auto* owner = static_cast<QWidget*>(mPresentation.frameWindow);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && owner != nullptr &&
+        !owner->isMinimized()) {
+        owner->showMinimized();
+    }
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void SettingsWindow::storeShownValues() {
+    for (void* handle : mPresentation.pageWindows) {
+        if (auto* page = qobject_cast<SettingsPage*>(static_cast<QWidget*>(handle))) {
+            page->storeShownValues();
+        }
+    }
+}
+
 void SettingsWindow::onOk() {
+    storeShownValues();
     readTextFields();
     copySettings(*mEdit.target, mEdit.working);
     if (mEdit.working.order != mEdit.startOrder) {
@@ -166,16 +206,19 @@ void SettingsWindow::onOk() {
     }
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (mEdit.defaultsMode()) {
-        writeDefaults(mPresentation, platform::dialogs());
+        writeDefaults(mPresentation, mEdit.services.dialogs);
     }
-    mPresentation.modified = 1;
+    // The defaults are no part of a presentation: with none open there is nothing to save.
+    if (!mEdit.defaultsMode() || mPresentation.panelWindow != nullptr) {
+        mPresentation.modified = 1;
+    }
     mPresentation.newSlidePending = 0;
     closeWindow();
 }
 
 void SettingsWindow::onCancel() {
     if (mPresentation.newSlidePending == 1) {
-        RemoveSlide(mPresentation, mPresentation.currentSlide);
+        RemoveSlide(mPresentation, mPresentation.currentSlide, mEdit.services.dialogs);
     }
     mPresentation.newSlidePending = 0;
     closeWindow();

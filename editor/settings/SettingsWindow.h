@@ -18,7 +18,7 @@ class SettingsPage;
 // Opens the "Presentation Settings" window on slide `currentSlide` (0: the defaults template)
 // and returns at once, always 0; `frameWindow` and `panelWindow` are disabled until OK or
 // Cancel closes it.
-int OpenSettingsWindow(Presentation& presentation);
+int OpenSettingsWindow(Presentation& presentation, EditorServices& services);
 
 // Hands the five pages in `pageWindows` to the notebook with their tabs, sized from the frame's
 // font: major tabs (averageCharWidth x 11) by (2 x maxBaselineExtent), minor tabs
@@ -38,7 +38,7 @@ class SettingsWindow final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit SettingsWindow(Presentation& presentation);
+    SettingsWindow(Presentation& presentation, EditorServices& services);
     ~SettingsWindow() override;
 
     [[nodiscard]] SettingsEdit& edit() { return mEdit; }
@@ -48,10 +48,13 @@ class SettingsWindow final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void createPage(int index, SettingsPage* page);
     void initPage(SettingsPage* page);
+    void storeShownValues();
     void onOk();
     void onCancel();
     void readTextFields();

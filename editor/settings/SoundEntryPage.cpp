@@ -112,4 +112,14 @@ void SoundEntryPage::enableFadeIn(bool enabled) {
               enabled);
 }
 
+void SoundEntryPage::storeControlValues() {
+    Slide& slide = working();
+    slide.startDelayMin = mUi->startDelayMinSpin->value();
+    slide.startDelaySec = mUi->startDelaySecSpin->value();
+    slide.startDelayTenths = mUi->startDelayTenthsSpin->value();
+    slide.fadeInMin = mUi->fadeInMinSpin->value();
+    slide.fadeInSec = mUi->fadeInSecSpin->value();
+    slide.fadeInTenths = mUi->fadeInTenthsSpin->value();
+}
+
 } // namespace marquelle::editor

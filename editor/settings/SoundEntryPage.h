@@ -46,6 +46,9 @@ class SoundEntryPage final : public SettingsPage {
     void load(Slide& record) override;
     [[nodiscard]] QWidget* control(Id id) const;
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onStartAtImage(std::int32_t atImage);
     void onFadeIn(bool on);

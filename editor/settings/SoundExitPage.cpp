@@ -86,4 +86,11 @@ void SoundExitPage::enableFadeOutTimes(bool enabled) {
               enabled);
 }
 
+void SoundExitPage::storeControlValues() {
+    Slide& slide = working();
+    slide.fadeOutMin = static_cast<std::int16_t>(mUi->fadeOutMinSpin->value());
+    slide.fadeOutSec = static_cast<std::int16_t>(mUi->fadeOutSecSpin->value());
+    slide.fadeOutTenths = static_cast<std::int16_t>(mUi->fadeOutTenthsSpin->value());
+}
+
 } // namespace marquelle::editor

@@ -39,6 +39,9 @@ class SoundExitPage final : public SettingsPage {
     void load(Slide& record) override;
     [[nodiscard]] QWidget* control(Id id) const;
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onEndWithImage(std::int16_t withImage);
     void onFadeOut(bool on);

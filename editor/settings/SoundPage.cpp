@@ -14,8 +14,12 @@ SoundPage::SoundPage(SettingsEdit& edit, QWidget* parent)
     mUi->setupUi(this);
     mUi->fromSecSpin->setTypingAllowed(false);
     connectOkCancel(mUi->okButton, mUi->cancelButton);
+    limitToRecord(mUi->soundFileEdit, PathString::capacity);
     // Without tracking the dial reports a value once it is let go, not while it turns.
     connect(mUi->volumeDial, &QDial::valueChanged, this, &SoundPage::onVolumeChanged);
+    // The number beside the dial follows it while it turns.
+    connect(mUi->volumeDial, &QDial::sliderMoved, this, &SoundPage::showVolume);
+    connect(mUi->volumeDial, &QDial::valueChanged, this, &SoundPage::showVolume);
     connect(mUi->waveOrMidiRadio, &QRadioButton::clicked, this, [this] { onSoundType(1); });
     connect(mUi->compactDiscRadio, &QRadioButton::clicked, this, [this] { onSoundType(0); });
     connect(mUi->cdTrackSpin, &SpinButton::valueChanged, this, &SoundPage::onCdTrack);
@@ -34,6 +38,7 @@ void SoundPage::load(Slide& record) {
     mUi->soundFileEdit->setText(fromField(record.soundFile.view()));
     mUi->volumeDial->setRange(0, 100);
     mUi->volumeDial->setValue(record.volume);
+    showVolume(mUi->volumeDial->value());
     mUi->cdTrackSpin->setRange(1, 999);
     mUi->cdTrackSpin->setValue(record.cdTrack);
     // A start position of 10 tenths is allowed here and counts as a whole second.
@@ -104,6 +109,10 @@ void SoundPage::onVolumeChanged(int value) {
     working().volume = value & 0xFFFF;
 }
 
+void SoundPage::showVolume(int value) {
+    mUi->volumeValueLabel->setText(QString::number(value));
+}
+
 void SoundPage::onSoundType(std::int32_t type) {
     working().soundType = type;
     showSoundType(type);
@@ -129,11 +138,11 @@ void SoundPage::onFind() {
     if (edit().defaultsMode()) {
         return;
     }
-    ChooseFile(*edit().presentation, &working(), *this, SoundFileKind);
+    ChooseFile(*edit().presentation, &working(), *this, SoundFileKind, edit().services.dialogs);
 }
 
 void SoundPage::onPreviewSound() {
-    PreviewSound(*edit().presentation, working());
+    PreviewSound(*edit().presentation, working(), edit().services);
 }
 
 void SoundPage::showSoundType(std::int32_t type) {
@@ -142,6 +151,15 @@ void SoundPage::showSoundType(std::int32_t type) {
     enableAll({mUi->cdTrackLabel, mUi->cdTrackSpin, mUi->fromMinLabel, mUi->fromMinSpin,
                mUi->fromSecLabel, mUi->fromSecSpin, mUi->fromTenthsLabel, mUi->fromTenthsSpin},
               !file);
+}
+
+void SoundPage::storeControlValues() {
+    Slide& slide = working();
+    slide.volume = mUi->volumeDial->value();
+    slide.cdTrack = mUi->cdTrackSpin->value();
+    slide.fromMin = mUi->fromMinSpin->value();
+    slide.fromSec = mUi->fromSecSpin->value();
+    slide.fromTenths = mUi->fromTenthsSpin->value();
 }
 
 } // namespace marquelle::editor

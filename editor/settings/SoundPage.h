@@ -50,8 +50,12 @@ class SoundPage final : public SettingsPage, public FileChooserOwner {
     platform::WindowHandle dialogOwner() override { return this; }
     void showChosenFile(const std::string& text) override;
 
+  protected:
+    void storeControlValues() override;
+
   private:
     void onVolumeChanged(int value);
+    void showVolume(int value);
     void onSoundType(std::int32_t type);
     void onCdTrack(int value);
     void onFromMin(int value);

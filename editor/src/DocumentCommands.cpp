@@ -15,8 +15,9 @@ constexpr const char* saveCurrentTitle = "Save Current Presentation";
 
 } // namespace
 
-DocumentCommands::DocumentCommands(Presentation& presentation, DocumentWindow& window)
-    : mPresentation(presentation), mWindow(window) {}
+DocumentCommands::DocumentCommands(Presentation& presentation, DocumentWindow& window,
+                                   EditorServices& services)
+    : mPresentation(presentation), mWindow(window), mServices(services) {}
 
 // A box that could not be shown answers none of its buttons; that counts as Cancel (or No
 // where there is no Cancel), so nothing is lost or written on a guess.
@@ -29,7 +30,7 @@ int DocumentCommands::askSaveQuestion(const std::string& text, const std::string
         icon,
         1,
         mWindow.dialogOwner()};
-    const int answer = platform::dialogs().messageBox(question);
+    const int answer = mServices.dialogs.messageBox(question);
     if (answer == platform::MBID_YES || answer == platform::MBID_NO) {
         return answer;
     }
@@ -45,7 +46,8 @@ int DocumentCommands::AskToSave() {
     if (answer == platform::MBID_CANCEL) {
         return 1;
     }
-    if (answer == platform::MBID_YES && savePresentation(mPresentation, mWindow.dialogOwner())) {
+    if (answer == platform::MBID_YES &&
+        savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs)) {
         return 1;
     }
     clearPresentation(mPresentation);
@@ -69,6 +71,7 @@ int DocumentCommands::onNew() {
     }
     mPresentation.untitled = 1;
     mPresentation.modified = 1;
+    showFileInTitle();
     mActivePanel = mWindow.createPanel(mPresentation);
     return 0;
 }
@@ -78,7 +81,7 @@ int DocumentCommands::onOpen() {
         return 1;
     }
     dismissActivePanel();
-    if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind) != 0) {
+    if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind, mServices.dialogs) != 0) {
         return 1;
     }
     readChosenPresentation();
@@ -90,7 +93,8 @@ int DocumentCommands::openFile(const std::string& path) {
         return 1;
     }
     dismissActivePanel();
-    if (StoreChosenFile(mPresentation, nullptr, mWindow, PresentationFileKind, path) != 0) {
+    if (StoreChosenFile(mPresentation, nullptr, mWindow, PresentationFileKind, path,
+                        mServices.dialogs) != 0) {
         return 1;
     }
     readChosenPresentation();
@@ -100,9 +104,15 @@ int DocumentCommands::openFile(const std::string& path) {
 void DocumentCommands::readChosenPresentation() {
     mPresentation.firstSlide.reset();
     mPresentation.slideCount = 0;
-    readPresentation(mPresentation, platform::dialogs());
-    mPresentation.untitled = 0;
+    // A file that could not be read leaves an empty show that is not that file: saving it must
+    // ask for a name rather than overwrite what could not be read.
+    const bool read = readPresentation(mPresentation, mServices.dialogs) == 0;
+    mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
+    if (!read) {
+        mPresentation.fileName.clear();
+        showFileInTitle();
+    }
     mActivePanel = mWindow.createPanel(mPresentation);
 }
 
@@ -114,7 +124,7 @@ void DocumentCommands::onClose() {
             return;
         }
         if (answer == platform::MBID_YES &&
-            savePresentation(mPresentation, mWindow.dialogOwner()) != 0) {
+            savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
             return;
         }
     }
@@ -127,13 +137,22 @@ void DocumentCommands::onClose() {
 
 void DocumentCommands::onDefaultSettings() {
     mPresentation.currentSlide = 0;
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 void DocumentCommands::onSave() {
-    if (savePresentation(mPresentation, mWindow.dialogOwner()) == 0) {
+    if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) == 0) {
         mPresentation.modified = 0;
+        showFileInTitle();
     }
+}
+
+void DocumentCommands::showFileInTitle() {
+    const std::string path =
+        mPresentation.untitled != 0 ? std::string() : mPresentation.fileName.str();
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    mWindow.setTitle(name.empty() ? "Marquelle" : "Marquelle - " + name);
 }
 
 void DocumentCommands::onSaveAs() {
@@ -149,14 +168,14 @@ bool DocumentCommands::onCloseRequest() {
             return false;
         }
         if (answer == platform::MBID_YES) {
-            if (savePresentation(mPresentation, mWindow.dialogOwner()) != 0) {
+            if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
                 return false;
             }
             dismissActivePanel();
             clearPresentation(mPresentation);
         }
     }
-    writeDefaults(mPresentation, platform::dialogs());
+    writeDefaults(mPresentation, mServices.dialogs);
     return true;
 }
 

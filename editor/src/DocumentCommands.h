@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ChooseFile.h"
+#include "EditorServices.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/Dialogs.h"
 
@@ -26,7 +27,7 @@ class DocumentWindow : public FileChooserOwner {
 // no unsaved work is dropped.
 class DocumentCommands {
   public:
-    DocumentCommands(Presentation& presentation, DocumentWindow& window);
+    DocumentCommands(Presentation& presentation, DocumentWindow& window, EditorServices& services);
 
     // 0 to go on, 1 when the command that asks must stop (Cancel, or the save wrote nothing).
     int AskToSave();
@@ -49,11 +50,14 @@ class DocumentCommands {
   private:
     void dismissActivePanel();
     void readChosenPresentation();
+    // "Marquelle - " and the name of the file the show is saved to, or "Marquelle" for none.
+    void showFileInTitle();
     int askSaveQuestion(const std::string& text, const std::string& title, bool withCancel,
                         platform::MessageIcon icon);
 
     Presentation& mPresentation;
     DocumentWindow& mWindow;
+    EditorServices& mServices;
     WindowHandle mActivePanel = nullptr;
 };
 

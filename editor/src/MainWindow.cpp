@@ -14,15 +14,16 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 namespace marquelle::editor {
 
-MainWindow::MainWindow(Presentation& presentation, platform::MediaDevices* devices)
+MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      mUi(std::make_unique<Ui::MainWindow>()), mPresentation(presentation), mDevices(devices),
-      mCommands(presentation, *this) {
+      mUi(std::make_unique<Ui::MainWindow>()), mPresentation(presentation), mServices(services),
+      mCommands(presentation, *this, services) {
     mUi->setupUi(this);
     setWindowIcon(makeWindowIcon());
     mUi->clientArea->installEventFilter(this);
@@ -53,14 +54,19 @@ void MainWindow::onCreate() {
     mPresentation.imageDir.clear();
     mPresentation.soundDir.clear();
     mPresentation.frameWindow = static_cast<QWidget*>(this);
-    resetDefaults(mPresentation, platform::dialogs());
+    resetDefaults(mPresentation, mServices.dialogs);
+}
+
+void MainWindow::endWithoutQuestions() {
+    writeDefaults(mPresentation, mServices.dialogs);
+    // Every event loop ends, a modal box's too; closing the windows would ask about the show.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::placeAndShow(int screenWidth, int screenHeight) {
     const ScreenPlacement placement = mainWindowPlacement(screenWidth, screenHeight);
-    setFixedSize(placement.width, placement.height);
-    move(placement.x, topFromScreenTop(placement, screenHeight));
-    show();
+    showInFrame(*this, QRect(placement.x, topFromScreenTop(placement, screenHeight),
+                             placement.width, placement.height));
     activateWindow();
 }
 
@@ -73,7 +79,7 @@ WindowHandle MainWindow::dialogOwner() {
 }
 
 WindowHandle MainWindow::createPanel(Presentation& presentation) {
-    auto* panel = new SlideListPanel(presentation, mUi->clientArea);
+    auto* panel = new SlideListPanel(presentation, mServices, mUi->clientArea);
     platform::scaleTemplate(*panel, platform::templateScaleForPrimaryScreen());
     keepPanelOnClientBottom();
     panel->show();
@@ -101,6 +107,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         keepPanelOnClientBottom();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The settings window, minimised with this one, comes back with it.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    auto* settings = static_cast<QWidget*>(mPresentation.settingsFrame);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && settings != nullptr &&
+        settings->isMinimized()) {
+        settings->showNormal();
+        settings->raise();
+        settings->activateWindow();
+    }
 }
 
 // While the settings window edits a slide it disables this window; a close request from the
@@ -142,21 +160,21 @@ void MainWindow::onExit() {
 }
 
 void MainWindow::onHelp() {
-    ShowHelp(static_cast<QWidget*>(this));
+    ShowHelp(static_cast<QWidget*>(this), mServices);
 }
 
 // "thanks.WAV" plays while the box is open and stops when it closes; the box works without it.
 void MainWindow::ShowAbout() {
     platform::DeviceId device = 0;
     const auto sound = platform::findDataFile("thanks.WAV");
-    if (mDevices != nullptr && sound) {
-        mDevices->openElement(sound->string(), true, true, device);
-        mDevices->play(device, false);
+    if (sound) {
+        mServices.devices.openElement(sound->string(), true, true, device);
+        mServices.devices.play(device, false);
     }
     AboutBox about(mUi->clientArea);
     about.exec();
     if (device != 0) {
-        mDevices->close(device);
+        mServices.devices.close(device);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DocumentCommands.h"
+#include "EditorServices.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/MediaDevices.h"
 
@@ -38,9 +39,12 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     Q_OBJECT
 
   public:
-    // `devices` plays the About box's sound; null for none.
-    MainWindow(Presentation& presentation, platform::MediaDevices* devices);
+    MainWindow(Presentation& presentation, EditorServices& services);
     ~MainWindow() override;
+
+    // Ends the editor as Exit does but without a question: nothing is saved, the default
+    // settings are written. For a request to end from outside (a termination signal).
+    void endWithoutQuestions();
 
     // Sizes and centres the window for a screen of that size, and shows it.
     void placeAndShow(int screenWidth, int screenHeight);
@@ -55,6 +59,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -73,7 +78,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
 
     std::unique_ptr<Ui::MainWindow> mUi;
     Presentation& mPresentation;
-    platform::MediaDevices* mDevices;
+    EditorServices& mServices;
     DocumentCommands mCommands;
 };
 

@@ -15,18 +15,18 @@ namespace {
 constexpr const char* scratchFileName = "temp.tmp";
 constexpr const char* helpDocumentName = "marquelle-help.html";
 
-void reportSessionFailure(const std::string& title, const std::string& text, const std::string& why,
-                          WindowHandle owner) {
-    platform::dialogs().messageBox({text + "\n" + why, title, platform::MessageButtons::Ok,
-                                    platform::MessageIcon::Error, 1, owner});
+void reportSessionFailure(platform::Dialogs& dialogs, const std::string& title,
+                          const std::string& text, const std::string& why, WindowHandle owner) {
+    dialogs.messageBox({text + "\n" + why, title, platform::MessageButtons::Ok,
+                        platform::MessageIcon::Error, 1, owner});
 }
 
 // Writes the scratch copy under its own name and puts the document's name back, so a named
 // presentation stays named and an untitled one is not asked for a name.
-int writeScratchCopy(Presentation& presentation, WindowHandle owner) {
+int writeScratchCopy(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {
     const PathString savedName = presentation.fileName;
     presentation.fileName = scratchFileName;
-    const int result = savePresentation(presentation, owner);
+    const int result = savePresentation(presentation, owner, dialogs);
     presentation.fileName = savedName;
     return result;
 }
@@ -37,11 +37,12 @@ std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle)
     return {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"};
 }
 
-void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection) {
+void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection,
+                EditorServices& services) {
     if (presentation.slideCount == 0) {
         return;
     }
-    if (writeScratchCopy(presentation, panel) != 0) {
+    if (writeScratchCopy(presentation, panel, services.dialogs) != 0) {
         return;
     }
     const auto* slideListPanel = qobject_cast<SlideListPanel*>(static_cast<QWidget*>(panel));
@@ -51,27 +52,29 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
         startSlide = startAtSelection != 0 ? slideListPanel->selectedIndex() + 1 : 0;
         cycle = slideListPanel->cyclePresentation();
     }
-    const platform::SessionResult result = platform::sessions().startSession(
+    const platform::SessionResult result = services.sessions.startSession(
         {"Present Now!", "present", presenterArguments(startSlide, cycle)});
     if (!result.started) {
-        reportSessionFailure("Present Now!",
+        reportSessionFailure(services.dialogs, "Present Now!",
                              "Could not start the presenter \"present\":", result.error, panel);
     }
 }
 
-void ShowHelp(WindowHandle owner) {
+void ShowHelp(WindowHandle owner, EditorServices& services) {
     const auto found = platform::findDataFile(helpDocumentName);
     if (!found) {
-        reportSessionFailure(
-            "Help", "Could not find the help document:", std::string(helpDocumentName), owner);
+        reportSessionFailure(services.dialogs, "Help",
+                             "Could not find the help document:", std::string(helpDocumentName),
+                             owner);
         return;
     }
     const std::string document = found->string();
     const platform::SessionResult result =
-        platform::sessions().startSession({"", "xdg-open", {document}});
+        services.sessions.startSession({"", "xdg-open", {document}});
     if (!result.started) {
-        reportSessionFailure("Help", "Could not open the help document " + document + ":",
-                             result.error, owner);
+        reportSessionFailure(services.dialogs, "Help",
+                             "Could not open the help document " + document + ":", result.error,
+                             owner);
     }
 }
 

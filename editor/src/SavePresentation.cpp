@@ -11,8 +11,7 @@ constexpr const char* scratchFileName = "temp.tmp";
 constexpr const char* presentationPattern = "*.PRS";
 
 // 0 with `fileName` set and `untitled` cleared; 1 when no usable name was chosen.
-int askForName(Presentation& presentation, WindowHandle owner) {
-    platform::Dialogs& dialogs = platform::dialogs();
+int askForName(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {
     platform::FileDialogRequest request{"Name the Presentation File", presentationPattern, owner};
     request.existingOnly = false;
     const platform::FileDialogResult result = dialogs.fileDialog(request);
@@ -47,14 +46,14 @@ std::string withPresentationExtension(const std::string& path) {
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ".PRS";
 }
 
-int savePresentation(Presentation& presentation, WindowHandle owner) {
+int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {
     const bool scratchCopy = presentation.fileName == scratchFileName;
     if (presentation.untitled != 0 && !scratchCopy) {
-        if (askForName(presentation, owner) != 0) {
+        if (askForName(presentation, owner, dialogs) != 0) {
             return 1;
         }
     }
-    return writePresentation(presentation, platform::dialogs());
+    return writePresentation(presentation, dialogs);
 }
 
 } // namespace marquelle::editor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marquelle/document/Presentation.h"
+#include "marquelle/platform/Dialogs.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace marquelle::editor {
 // (owned by `owner`), except the scratch copy "temp.tmp", which keeps it untitled. 0 when the
 // file was written; 1 when nothing was (cancelled, no dialog, a name too long, a write error).
 // `modified` and the main window's title are the caller's business.
-int savePresentation(Presentation& presentation, WindowHandle owner);
+int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs);
 
 // The chosen name with ".PRS" in place of everything from the first '.' of its last
 // component on, or appended when that component has none.

@@ -55,12 +55,13 @@ void AddSlide(Presentation& presentation) {
     *link = std::move(slide);
 }
 
-int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
+int RemoveSlide(Presentation& presentation, std::int32_t slideNumber, platform::Dialogs& dialogs) {
     const Slide* slide = slideAt(presentation, slideNumber);
     if (slide == nullptr) {
         return 1;
     }
-    if (presentation.newSlidePending != 1) {
+    const bool askedFor = presentation.newSlidePending != 1;
+    if (askedFor) {
         const platform::MessageBoxRequest question{"Are sure you want to Remove the Slide:\n" +
                                                        slide->description.str(),
                                                    "Be Careful",
@@ -68,7 +69,7 @@ int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
                                                    platform::MessageIcon::Warning,
                                                    1,
                                                    nullptr};
-        if (platform::dialogs().messageBox(question) != platform::MBID_YES) {
+        if (dialogs.messageBox(question) != platform::MBID_YES) {
             return 1;
         }
     }
@@ -80,6 +81,10 @@ int RemoveSlide(Presentation& presentation, std::int32_t slideNumber) {
     *link = std::move(removed->next);
     removed.reset();
     --presentation.slideCount;
+    // Taking back a slide that Add made and the settings window never kept changes nothing.
+    if (askedFor) {
+        presentation.modified = 1;
+    }
     presentation.currentSlide = 0;
     renumber(presentation);
     FillSlideList(presentation, presentation.panelWindow);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marquelle/document/Presentation.h"
+#include "marquelle/platform/Dialogs.h"
 
 #include <cstdint>
 
@@ -19,6 +20,6 @@ void AddSlide(Presentation& presentation);
 // Removes slide `slideNumber` after the "Be Careful" question (asked only when
 // `newSlidePending` is 0), renumbers the rest, sets `currentSlide` to 0 and refills the panel.
 // 0 when the slide was removed, 1 when it was kept.
-int RemoveSlide(Presentation& presentation, std::int32_t slideNumber);
+int RemoveSlide(Presentation& presentation, std::int32_t slideNumber, platform::Dialogs& dialogs);
 
 } // namespace marquelle::editor

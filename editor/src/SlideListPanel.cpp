@@ -4,18 +4,29 @@
 #include "PresentNow.h"
 #include "SettingsWindow.h"
 #include "SlideList.h"
+#include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/Dialogs.h"
 #include "ui_SlideListPanel.h"
 
 #include <QSignalBlocker>
 
 namespace marquelle::editor {
 
-SlideListPanel::SlideListPanel(Presentation& presentation, QWidget* parent)
-    : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation) {
+SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& services,
+                               QWidget* parent)
+    : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation),
+      mServices(services) {
     mUi->setupUi(this);
     connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
             &SlideListPanel::onListSelect);
     connect(mUi->slideList, &QListWidget::itemActivated, this, &SlideListPanel::onListEnter);
+    // The list marks a current entry of its own (on focus, for one); it is shown like a
+    // selection, so it becomes the selection that Enter, View, Remove and Start At act on.
+    connect(mUi->slideList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && !mUi->slideList->item(row)->isSelected()) {
+            mUi->slideList->item(row)->setSelected(true);
+        }
+    });
     connect(mUi->cycleCheckBox, &QCheckBox::toggled, this, &SlideListPanel::onCycleChanged);
     connect(mUi->addButton, &QPushButton::clicked, this, &SlideListPanel::onAdd);
     connect(mUi->viewButton, &QPushButton::clicked, this, &SlideListPanel::onView);
@@ -62,7 +73,7 @@ void SlideListPanel::onListSelect() {
 void SlideListPanel::onListEnter() {
     mSelectedSlide = selectedIndex() + 1;
     mPresentation.currentSlide = mSelectedSlide;
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 // The box's click reports like a selection, so it also takes the list's selection as it is.
@@ -73,30 +84,39 @@ void SlideListPanel::onCycleChanged(bool checked) {
 
 // The list shows the new slide only once the settings window keeps it.
 void SlideListPanel::onAdd() {
+    // A slide's number must fit its record and the file's count line.
+    if (mPresentation.slideCount >= maximumSlideCount) {
+        mServices.dialogs.messageBox(
+            {"The Presentation already holds " + std::to_string(maximumSlideCount) +
+                 " Slides, the most it can hold.\nRemove a Slide before adding another.",
+             "Too Many Slides", platform::MessageButtons::Ok, platform::MessageIcon::Warning, 1,
+             static_cast<QWidget*>(this)});
+        return;
+    }
     ++mPresentation.slideCount;
     mPresentation.currentSlide = mPresentation.slideCount;
     AddSlide(mPresentation);
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 void SlideListPanel::onView() {
     mPresentation.currentSlide = mSelectedSlide;
-    OpenSettingsWindow(mPresentation);
+    OpenSettingsWindow(mPresentation, mServices);
 }
 
 void SlideListPanel::onRemove() {
     if (selectedIndex() < 0) {
         return;
     }
-    RemoveSlide(mPresentation, mSelectedSlide);
+    RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs);
 }
 
 void SlideListPanel::onPresent() {
-    PresentNow(mPresentation, static_cast<QWidget*>(this), 0);
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 0, mServices);
 }
 
 void SlideListPanel::onStartAt() {
-    PresentNow(mPresentation, static_cast<QWidget*>(this), 1);
+    PresentNow(mPresentation, static_cast<QWidget*>(this), 1, mServices);
 }
 
 } // namespace marquelle::editor

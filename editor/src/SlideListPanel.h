@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EditorServices.h"
 #include "marquelle/document/Presentation.h"
 
 #include <QFrame>
@@ -39,7 +40,7 @@ class SlideListPanel final : public QFrame {
     Q_OBJECT
 
   public:
-    SlideListPanel(Presentation& presentation, QWidget* parent);
+    SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent);
     ~SlideListPanel() override;
 
     // Replaces the list's entries; nothing is selected afterwards.
@@ -63,6 +64,7 @@ class SlideListPanel final : public QFrame {
 
     std::unique_ptr<Ui::SlideListPanel> mUi;
     Presentation& mPresentation;
+    EditorServices& mServices;
     std::int32_t mSelectedSlide = 0;
     bool mCyclePresentation = false;
 };

@@ -4,7 +4,8 @@
 #include "Logo.h"
 #include "WindowPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -24,6 +25,16 @@ SplashWindow::SplashWindow()
     setFixedSize(pixmap().size());
 }
 
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this) {
+        auto* shown = qobject_cast<QWidget*>(watched);
+        if (shown != nullptr && shown->isWindow() && shown->isModal()) {
+            close();
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
 void SplashWindow::showLogo() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->geometry();
@@ -31,9 +42,16 @@ void SplashWindow::showLogo() {
         move(desktop.x() + placement.x,
              desktop.y() + topFromScreenTop(placement, desktop.height()));
     }
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    qApp->installEventFilter(this);
     show();
     raise();
-    QTimer::singleShot(logoShownMs, this, &QWidget::close);
+    QTimer::singleShot(logoShownMs, this, [this] {
+        qApp->removeEventFilter(this);
+        close();
+    });
 }
 
 } // namespace marquelle::editor

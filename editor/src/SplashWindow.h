@@ -6,7 +6,8 @@
 namespace marquelle::editor {
 
 // The logo at start-up: a frameless window above the others, centred on the screen, that
-// closes itself after five seconds.
+// closes itself after five seconds. A box the user must answer is never covered: the logo is
+// not shown while one is up, and goes when one comes.
 class SplashWindow final : public QLabel {
     Q_OBJECT
 
@@ -15,6 +16,9 @@ class SplashWindow final : public QLabel {
 
     // Shows the logo and starts its five seconds. Window thread only.
     void showLogo();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace marquelle::editor

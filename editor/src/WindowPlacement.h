@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QRect;
+class QWidget;
+
 namespace marquelle::editor {
 
 // A window's place in the window system's own terms: the lower-left corner counted from the
@@ -23,5 +26,11 @@ ScreenPlacement logoPlacement(int screenWidth, int screenHeight);
 
 // The top edge, counted from the top of the screen, of a placement on a screen that tall.
 int topFromScreenTop(const ScreenPlacement& placement, int screenHeight);
+
+// Shows a top-level window so that its frame, the window manager's title bar and border
+// included, covers `frame` (screen pixels from the top left): the client area is what the
+// decoration leaves. The decoration is known only once the window manager has framed the
+// window, so size and place are put right again when it has.
+void showInFrame(QWidget& window, const QRect& frame);
 
 } // namespace marquelle::editor

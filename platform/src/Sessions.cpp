@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/platform/Sessions.h"
 #include "marquelle/platform/DataFiles.h"
-#include "marquelle/platform/InstalledService.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,9 +14,6 @@ extern char** environ;
 
 namespace marquelle::platform {
 namespace {
-
-SpawnedSessions spawnedSessions;
-InstalledService<Sessions> installed;
 
 void reapInBackground(pid_t child) {
     std::thread([child] {
@@ -63,14 +59,6 @@ SessionResult SpawnedSessions::startSession(const SessionRequest& request) {
     }
     reapInBackground(child);
     return {true, {}, static_cast<int>(child)};
-}
-
-Sessions& sessions() {
-    return installed.get(spawnedSessions);
-}
-
-Sessions* installSessions(Sessions* replacement) {
-    return installed.install(replacement);
 }
 
 } // namespace marquelle::platform

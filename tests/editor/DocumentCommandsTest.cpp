@@ -29,7 +29,7 @@ struct Editor {
     test::EditorFixture fixture;
     Presentation presentation;
     RecordingWindow window;
-    DocumentCommands commands{presentation, window};
+    DocumentCommands commands{presentation, window, fixture.services};
 };
 
 // The states a command may find: nothing open; a new show of two slides never saved; the named
@@ -169,22 +169,32 @@ void DocumentCommandsTest::commands_data() {
         << "open" << no << QStringList{""} << 1 << askToSave << 1 << 1 << 0 << false << "Marquelle"
         << ""
         << "show.PRS" << false << QString("");
-    QTest::newRow("open a file that cannot be read: an empty show")
+    QTest::newRow("open a file that cannot be read: an empty untitled show")
         << "nothing"
-        << "open" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 0 << 0 << 0 << true
-        << "Marquelle - gone.PRS"
-        << "@/gone.PRS"
+        << "open" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 1 << 0 << 0 << true
+        << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
+    QTest::newRow("new on a named show, answer No: the title names no file")
+        << "named"
+        << "new" << no << QStringList{} << 0 << askToSave << 1 << 1 << 0 << true << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
+    QTest::newRow("close, question dismissed: all stays")
+        << "named"
+        << "close" << cancel << QStringList{} << 0 << saveCurrent << 0 << 1 << 3 << true << named
+        << "@/show.PRS"
         << "show.PRS" << false << QString("");
     QTest::newRow("open a file named on the command line")
         << "nothing"
         << "open file" << none << QStringList{"@/show.PRS"} << 0 << "" << 0 << 0 << 2 << true
         << named << "@/show.PRS"
         << "show.PRS" << false << QString("");
-    QTest::newRow("open a named file that cannot be read: Open's message")
+    QTest::newRow("open a named file that cannot be read: Open's message, an empty untitled show")
         << "nothing"
-        << "open file" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 0 << 0 << 0 << true
-        << "Marquelle - gone.PRS"
-        << "@/gone.PRS"
+        << "open file" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 1 << 0 << 0 << true
+        << "Marquelle"
+        << ""
         << "show.PRS" << false << QString("");
     QTest::newRow("open a named file over unsaved work, cancel the question: all stays")
         << "unsaved new"
@@ -231,7 +241,8 @@ void DocumentCommandsTest::commands_data() {
         << "show.PRS" << false << QString("");
     QTest::newRow("save as a new name, its extension forced")
         << "named"
-        << "save as" << none << QStringList{"@/copy.prs"} << 0 << "" << 0 << 0 << 3 << true << named
+        << "save as" << none << QStringList{"@/copy.prs"} << 0 << "" << 0 << 0 << 3 << true
+        << "Marquelle - copy.PRS"
         << "@/copy.PRS"
         << "copy.PRS,show.PRS" << false << QString("copy.PRS:3");
     QTest::newRow("save as, cancelled: the next save asks again")

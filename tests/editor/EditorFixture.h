@@ -2,10 +2,13 @@
 #pragma once
 
 #include "CurrentDirectoryGuard.h"
+#include "EditorServices.h"
+#include "RecordingSessions.h"
 #include "ScriptedDialogs.h"
 #include "TemporaryDirectory.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/document/PresentationFile.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,12 +18,15 @@
 
 namespace marquelle::test {
 
-// A fresh current folder and scripted dialogs for one test.
+// A fresh current folder and the editor's services for one test: scripted dialogs, recorded
+// sessions and sound devices that only record.
 struct EditorFixture {
     testing::TemporaryDirectory folder;
     testing::CurrentDirectoryGuard current{folder.path()};
     ScriptedDialogs answers;
-    platform::ScopedDialogs installed{answers};
+    RecordingSessions sessions;
+    platform::RecordingMediaDevices devices{platform::MediaScript{}};
+    editor::EditorServices services{answers, sessions, devices};
 
     // "@/" at the start of a scripted path stands for this test's folder.
     [[nodiscard]] std::string inFolder(const QString& path) const {

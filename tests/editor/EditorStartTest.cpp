@@ -114,7 +114,7 @@ void EditorStartTest::firstStart() {
     QCOMPARE(fs::current_path().string(), workFolder.string());
 
     Presentation presentation;
-    editor::MainWindow window(presentation, nullptr);
+    editor::MainWindow window(presentation, fixture.services);
     window.commands().openFile(start.file->string());
     QTEST(fixture.messageTitles(), "boxes");
     QCOMPARE(presentation.slideCount, 2);

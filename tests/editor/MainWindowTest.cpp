@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "SlideListPanel.h"
 #include "StartupSound.h"
+#include "TerminationSignals.h"
 #include "WindowPlacement.h"
 #include "marquelle/platform/DialogUnits.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
@@ -12,12 +13,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 
 using namespace marquelle;
 using editor::ScreenPlacement;
@@ -58,6 +61,8 @@ class MainWindowTest : public QObject {
     void newGivesAFreshPanelWithCyclingOff();
     void aboutSoundPlaysWhileTheBoxIsOpen();
     void logoWaitsForTheStartUpSound();
+    void terminationSignalEndsWithoutQuestions_data();
+    void terminationSignalEndsWithoutQuestions();
     void logoComesAtOnceWithoutSound();
 };
 
@@ -104,8 +109,9 @@ void MainWindowTest::panelTemplateInPixels_data() {
 void MainWindowTest::panelTemplateInPixels() {
     QFETCH(QString, control);
     QFETCH(QList<int>, dialogUnits);
+    test::EditorFixture fixture;
     Presentation presentation;
-    editor::SlideListPanel panel(presentation, nullptr);
+    editor::SlideListPanel panel(presentation, fixture.services, nullptr);
     const platform::PixelRect expected = platform::dialogUnitsToPixels(
         dialogUnits[0], dialogUnits[1], dialogUnits[2], dialogUnits[3], 146);
 
@@ -119,7 +125,7 @@ void MainWindowTest::panelCoversTheClientAreaBottomLeft() {
     for (const int screenWidth : {800, 1024}) {
         test::EditorFixture fixture;
         Presentation presentation;
-        editor::MainWindow window(presentation, nullptr);
+        editor::MainWindow window(presentation, fixture.services);
         window.placeAndShow(screenWidth, 768);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -162,7 +168,7 @@ void MainWindowTest::templatesGrowOnTheLargeScreens() {
 void MainWindowTest::newGivesAFreshPanelWithCyclingOff() {
     test::EditorFixture fixture;
     Presentation presentation;
-    editor::MainWindow window(presentation, nullptr);
+    editor::MainWindow window(presentation, fixture.services);
     window.commands().onNew();
     auto* first = static_cast<editor::SlideListPanel*>(
         static_cast<QWidget*>(window.commands().activePanel()));
@@ -183,7 +189,8 @@ void MainWindowTest::aboutSoundPlaysWhileTheBoxIsOpen() {
     test::EditorFixture fixture;
     Presentation presentation;
     platform::RecordingMediaDevices devices(anySoundPlays());
-    editor::MainWindow window(presentation, &devices);
+    editor::EditorServices services{fixture.answers, fixture.sessions, devices};
+    editor::MainWindow window(presentation, services);
     std::vector<std::string> whileOpen;
     QTimer::singleShot(0, [&] {
         whileOpen = requests(devices);
@@ -215,6 +222,35 @@ void MainWindowTest::logoComesAtOnceWithoutSound() {
     std::atomic<int> logosShown{0};
     const editor::StartupSound sound(&devices, [&] { ++logosShown; });
     QTRY_COMPARE(logosShown.load(), 1);
+}
+
+void MainWindowTest::terminationSignalEndsWithoutQuestions_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// A desktop logging out or a `kill` ends the editor as Exit would, minus the question: the
+// modified show is not saved, the default settings are written.
+void MainWindowTest::terminationSignalEndsWithoutQuestions() {
+    QFETCH(int, signalNumber);
+    test::EditorFixture fixture;
+    Presentation presentation;
+    editor::MainWindow window(presentation, fixture.services);
+    const editor::TerminationSignals termination([&window] { window.endWithoutQuestions(); });
+    QCOMPARE(window.commands().onNew(), 0);
+    test::addDescribedSlide(presentation, "unsaved");
+    fixture.answers.messages.clear(); // the first start's missing defaults file
+    QTimer::singleShot(0, [signalNumber] { ::raise(signalNumber); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(fixture.answers.messages.empty());
+    QVERIFY(std::filesystem::exists(fixture.folder / "PRES.DEF"));
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(fixture.folder.path()),
+                           std::filesystem::directory_iterator()),
+             std::ptrdiff_t{1});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -16,8 +16,7 @@ namespace {
 
 struct Presenting {
     test::EditorFixture fixture;
-    test::RecordingSessions sessions;
-    test::ScopedSessions installed{sessions};
+    test::RecordingSessions& sessions = fixture.sessions;
     Presentation presentation;
     std::unique_ptr<editor::SlideListPanel> panel;
 
@@ -25,7 +24,7 @@ struct Presenting {
         for (int number = 1; number <= slides; ++number) {
             test::addDescribedSlide(presentation, "slide " + std::to_string(number));
         }
-        panel = std::make_unique<editor::SlideListPanel>(presentation, nullptr);
+        panel = std::make_unique<editor::SlideListPanel>(presentation, fixture.services, nullptr);
     }
 
     [[nodiscard]] QStringList arguments(std::size_t session = 0) const {
@@ -73,7 +72,8 @@ void PresentNowTest::arguments() {
     presenting.panel->findChild<QListWidget*>("slideList")->setCurrentRow(selectedRow);
     presenting.panel->findChild<QCheckBox*>("cycleCheckBox")->setChecked(cycle);
 
-    editor::PresentNow(presenting.presentation, presenting.panel.get(), startAt);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), startAt,
+                       presenting.fixture.services);
 
     QCOMPARE(presenting.sessions.started.size(), std::size_t{1});
     QCOMPARE(presenting.sessions.started[0].program, std::string("present"));
@@ -88,7 +88,8 @@ void PresentNowTest::writesTheShowAndLeavesTheDocumentAlone() {
         presenting.presentation.modified = 1;
         presenting.presentation.fileName = name;
 
-        editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+        editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
+                           presenting.fixture.services);
 
         QVERIFY(presenting.fixture.answers.fileDialogs.empty());
         QCOMPARE(test::slidesInFile(presenting.fixture.folder / "temp.tmp"), 3);
@@ -102,7 +103,8 @@ void PresentNowTest::writesTheShowAndLeavesTheDocumentAlone() {
 void PresentNowTest::nothingWithoutSlides() {
     Presenting presenting(0);
 
-    editor::PresentNow(presenting.presentation, presenting.panel.get(), 1);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 1,
+                       presenting.fixture.services);
 
     QVERIFY(presenting.sessions.started.empty());
     QVERIFY(!std::filesystem::exists(presenting.fixture.folder / "temp.tmp"));
@@ -112,7 +114,8 @@ void PresentNowTest::nothingWhenTheScratchFileCannotBeWritten() {
     Presenting presenting(2);
     std::filesystem::create_directory(presenting.fixture.folder / "temp.tmp");
 
-    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
+                       presenting.fixture.services);
 
     QCOMPARE(presenting.fixture.messageTitles(), QString("Presentation File Error"));
     QVERIFY(presenting.sessions.started.empty());
@@ -122,7 +125,8 @@ void PresentNowTest::aPresenterThatCannotStartIsReported() {
     Presenting presenting(1);
     presenting.sessions.fail = true;
 
-    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
+                       presenting.fixture.services);
 
     QCOMPARE(presenting.fixture.messageTitles(), QString("Present Now!"));
     QVERIFY(presenting.fixture.answers.messages[0].text.find("No such file") != std::string::npos);
@@ -131,7 +135,7 @@ void PresentNowTest::aPresenterThatCannotStartIsReported() {
 void PresentNowTest::helpOpensTheHelpDocument() {
     Presenting presenting(0);
 
-    editor::ShowHelp(nullptr);
+    editor::ShowHelp(nullptr, presenting.fixture.services);
 
     QVERIFY2(presenting.fixture.answers.messages.empty(),
              qPrintable(presenting.fixture.messageTitles()));

@@ -63,19 +63,18 @@ void PresentProgramTest::presentStartsThePresenterOnTheShow() {
     test::EditorFixture fixture;
     KeptSessions sessions;
     const EndsPresenters ending{sessions.processIds};
-    platform::Sessions* previous = platform::installSessions(&sessions);
     const std::filesystem::path trace = fixture.folder / "trace.jsonl";
     ::setenv("MARQUELLE_TRACE", trace.c_str(), 1);
     Presentation presentation;
     test::addDescribedSlide(presentation, "first").imageFile = "a.bmp";
     test::addDescribedSlide(presentation, "second").imageFile = "b.bmp";
     presentation.untitled = 1;
-    editor::SlideListPanel panel(presentation, nullptr);
+    editor::EditorServices services{fixture.answers, sessions, fixture.devices};
+    editor::SlideListPanel panel(presentation, services, nullptr);
 
-    editor::PresentNow(presentation, &panel, 0);
+    editor::PresentNow(presentation, &panel, 0, services);
 
     ::unsetenv("MARQUELLE_TRACE");
-    platform::installSessions(previous);
     QVERIFY2(fixture.answers.messages.empty(), qPrintable(fixture.messageTitles()));
     QCOMPARE(sessions.processIds.size(), std::size_t{1});
     // The presenter waits for Space before its first slide; having read the show is enough.

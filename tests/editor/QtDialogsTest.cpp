@@ -37,8 +37,11 @@ class QtDialogsTest : public QObject {
     void splitsTheFullFileField();
     void cancelledFileDialogLeavesTheField();
     void typedNameComesBackAsAFullPath();
-    void patternMatchesRegardlessOfCase();
+    void filtersListTheFiles_data();
+    void filtersListTheFiles();
     void messageBoxAnswersWithTheButtonsNumber();
+    void dismissedBoxAnswersNoButton_data();
+    void dismissedBoxAnswersNoButton();
 };
 
 void QtDialogsTest::splitsTheFullFileField_data() {
@@ -93,23 +96,56 @@ void QtDialogsTest::typedNameComesBackAsAFullPath() {
     QCOMPARE(result.fullFile, (fixture.folder / "trip").string());
 }
 
-void QtDialogsTest::patternMatchesRegardlessOfCase() {
+// Patterns match regardless of case; "*.*" lists every file, and a further filter is offered
+// after the pattern.
+void QtDialogsTest::filtersListTheFiles_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("moreFilter");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("shows, any case") << "*.PRS"
+                                     << "" << 0 << QStringList{"show.prs"};
+    QTest::newRow("every file") << "*.*"
+                                << "" << 0
+                                << QStringList{"a.png", "b.BMP", "notes.txt", "README", "show.prs"};
+    QTest::newRow("bitmaps first") << "*.BMP"
+                                   << "Pictures (*.BMP *.PNG)" << 0 << QStringList{"b.BMP"};
+    QTest::newRow("then every picture")
+        << "*.BMP"
+        << "Pictures (*.BMP *.PNG)" << 1 << QStringList{"a.png", "b.BMP"};
+}
+
+void QtDialogsTest::filtersListTheFiles() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, moreFilter);
+    QFETCH(int, filterIndex);
     test::EditorFixture fixture;
-    std::ofstream(fixture.folder / "show.prs") << "0\n";
-    std::ofstream(fixture.folder / "notes.txt") << "\n";
-    platform::QtDialogs dialogs;
+    for (const char* name : {"show.prs", "notes.txt", "README", "a.png", "b.BMP"}) {
+        std::ofstream(fixture.folder / name) << "\n";
+    }
+    platform::FileDialogRequest request{"Chose a File", pattern.toStdString()};
+    if (!moreFilter.isEmpty()) {
+        request.moreFilters.push_back(moreFilter.toStdString());
+    }
     QStringList listed;
-    whenShown([&listed](QWidget& dialog) {
+    whenShown([&listed, filterIndex](QWidget& dialog) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+        fileDialog->selectNameFilter(fileDialog->nameFilters().at(filterIndex));
         auto* list = dialog.findChild<QListView*>("listView");
         QVERIFY(list != nullptr);
-        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
-        listed << list->model()->index(0, 0, list->rootIndex()).data().toString();
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+        QTest::qWait(50);
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        }
         qobject_cast<QDialog*>(&dialog)->reject();
     });
 
-    dialogs.fileDialog({"Chose a Presentation File", "*.PRS"});
+    platform::QtDialogs dialogs;
+    dialogs.fileDialog(request);
 
-    QCOMPARE(listed, QStringList{"show.prs"});
+    listed.sort(Qt::CaseInsensitive);
+    QTEST(listed, "listed");
 }
 
 void QtDialogsTest::messageBoxAnswersWithTheButtonsNumber() {
@@ -125,6 +161,47 @@ void QtDialogsTest::messageBoxAnswersWithTheButtonsNumber() {
                                      platform::MessageIcon::Error, 1, nullptr}),
                  static_cast<int>(expected));
     }
+}
+
+void QtDialogsTest::dismissedBoxAnswersNoButton_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("byEscape"); // else by the frame's close button
+    QTest::addColumn<int>("result");
+    const int yesNo = static_cast<int>(platform::MessageButtons::YesNo);
+    const int yesNoCancel = static_cast<int>(platform::MessageButtons::YesNoCancel);
+    const int ok = static_cast<int>(platform::MessageButtons::Ok);
+    QTest::newRow("yes/no, Escape") << yesNo << true << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no, closed") << yesNo << false << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no/cancel, Escape") << yesNoCancel << true << int(platform::MBID_CANCEL);
+    QTest::newRow("yes/no/cancel, closed") << yesNoCancel << false << int(platform::MBID_CANCEL);
+    QTest::newRow("ok, Escape") << ok << true << int(platform::MBID_OK);
+}
+
+void QtDialogsTest::dismissedBoxAnswersNoButton() {
+    QFETCH(int, buttons);
+    QFETCH(bool, byEscape);
+    platform::QtDialogs dialogs;
+    QStringList shownButtons;
+    whenShown([byEscape, &shownButtons](QWidget& box) {
+        for (auto* button : box.findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                shownButtons << button->text();
+            }
+        }
+        if (byEscape) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+        } else {
+            box.close();
+        }
+    });
+
+    const int answer = dialogs.messageBox({"Do you wish to Save the current Presentation?",
+                                           "Save Current Presentation",
+                                           static_cast<platform::MessageButtons>(buttons),
+                                           platform::MessageIcon::Question, 1, nullptr});
+
+    QTEST(answer, "result");
+    QVERIFY(!shownButtons.contains(QString()));
 }
 
 QTEST_MAIN(QtDialogsTest)

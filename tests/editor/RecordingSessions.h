@@ -22,16 +22,4 @@ class RecordingSessions final : public platform::Sessions {
     }
 };
 
-class ScopedSessions {
-  public:
-    explicit ScopedSessions(platform::Sessions& sessions)
-        : mPrevious(platform::installSessions(&sessions)) {}
-    ~ScopedSessions() { platform::installSessions(mPrevious); }
-    ScopedSessions(const ScopedSessions&) = delete;
-    ScopedSessions& operator=(const ScopedSessions&) = delete;
-
-  private:
-    platform::Sessions* mPrevious;
-};
-
 } // namespace marquelle::test

@@ -82,7 +82,7 @@ void SaveAndChooseTest::saveAsksForANameOnlyWhenUntitled() {
     presentation.untitled = untitled;
     presentation.fileName = fileName.toStdString();
 
-    QCOMPARE(editor::savePresentation(presentation, nullptr), 0);
+    QCOMPARE(editor::savePresentation(presentation, nullptr, fixture.answers), 0);
 
     QTEST(static_cast<int>(fixture.answers.fileDialogs.size()), "dialogs");
     QTEST(presentation.untitled, "untitledAfter");
@@ -100,7 +100,7 @@ void SaveAndChooseTest::saveReportsADialogThatCannotBeShown() {
     Presentation presentation;
     presentation.untitled = 1;
 
-    QCOMPARE(editor::savePresentation(presentation, nullptr), 1);
+    QCOMPARE(editor::savePresentation(presentation, nullptr, fixture.answers), 1);
 
     QCOMPARE(fixture.answers.alarms.size(), std::size_t{1});
     QCOMPARE(fixture.messageTitles(), QString("File Dlg Box Error"));
@@ -117,7 +117,7 @@ void SaveAndChooseTest::saveRefusesANameTooLongToKeep() {
     Presentation presentation;
     presentation.untitled = 1;
 
-    QCOMPARE(editor::savePresentation(presentation, nullptr), 1);
+    QCOMPARE(editor::savePresentation(presentation, nullptr, fixture.answers), 1);
 
     QCOMPARE(fixture.messageTitles(), QString("File Name Too Long"));
     QCOMPARE(presentation.untitled, 1);
@@ -133,7 +133,7 @@ void SaveAndChooseTest::saveReplacesAnExistingFileWithoutAsking() {
     test::addDescribedSlide(presentation, "b");
     presentation.untitled = 1;
 
-    QCOMPARE(editor::savePresentation(presentation, nullptr), 0);
+    QCOMPARE(editor::savePresentation(presentation, nullptr, fixture.answers), 0);
 
     QVERIFY(fixture.answers.messages.empty());
     QCOMPARE(test::slidesInFile(fixture.folder / "old.PRS"), 2);
@@ -188,7 +188,7 @@ void SaveAndChooseTest::chooseFile() {
     Slide slide;
     RecordingOwner owner;
 
-    QCOMPARE(editor::ChooseFile(presentation, &slide, owner, kind), 0);
+    QCOMPARE(editor::ChooseFile(presentation, &slide, owner, kind, fixture.answers), 0);
 
     QCOMPARE(fixture.answers.fileDialogs.size(), std::size_t{1});
     QTEST(QString::fromStdString(fixture.answers.fileDialogs[0].title), "title");
@@ -209,8 +209,8 @@ void SaveAndChooseTest::chooserStartsInTheRememberedFolder() {
     Slide slide;
     RecordingOwner owner;
 
-    editor::ChooseFile(presentation, &slide, owner, editor::ImageFileKind);
-    editor::ChooseFile(presentation, &slide, owner, editor::ImageFileKind);
+    editor::ChooseFile(presentation, &slide, owner, editor::ImageFileKind, fixture.answers);
+    editor::ChooseFile(presentation, &slide, owner, editor::ImageFileKind, fixture.answers);
 
     QCOMPARE(fixture.answers.fileDialogs[1].fullFile, std::string("/pics/*.BMP"));
     QCOMPARE(slide.imageFile.str(), std::string("/pics/MOON.BMP"));
@@ -229,7 +229,7 @@ void SaveAndChooseTest::cancelledOrFailedChooserChangesNothing() {
         RecordingOwner owner;
 
         for (const int kind : {0, 2}) {
-            QCOMPARE(editor::ChooseFile(presentation, &slide, owner, kind), 1);
+            QCOMPARE(editor::ChooseFile(presentation, &slide, owner, kind, fixture.answers), 1);
         }
 
         QCOMPARE(presentation.soundDir.str(), std::string("/tunes/"));
@@ -242,7 +242,7 @@ void SaveAndChooseTest::cancelledOrFailedChooserChangesNothing() {
     test::EditorFixture fixture;
     Presentation presentation;
     RecordingOwner owner;
-    QCOMPARE(editor::ChooseFile(presentation, nullptr, owner, 3), 0);
+    QCOMPARE(editor::ChooseFile(presentation, nullptr, owner, 3, fixture.answers), 0);
     QVERIFY(fixture.answers.fileDialogs.empty());
 }
 

@@ -39,7 +39,7 @@ struct PanelOnShow {
         for (const QString& description : descriptions) {
             test::addDescribedSlide(presentation, description.toStdString());
         }
-        panel = std::make_unique<SlideListPanel>(presentation, nullptr);
+        panel = std::make_unique<SlideListPanel>(presentation, fixture.services, nullptr);
     }
 };
 
@@ -56,7 +56,9 @@ class SlideListPanelTest : public QObject {
     void removeAnsweredNoKeepsEverything();
     void removeWithoutSelectionAsksNothing();
     void removeOfAJustAddedSlideAsksNothing();
+    void addStopsAtTheLargestSlideNumber();
     void doubleClickAndEnterOpenTheEntry();
+    void highlightIsWhatTheButtonsActOn();
     void panelHandleLivesAsLongAsThePanel();
 };
 
@@ -125,6 +127,7 @@ void SlideListPanelTest::removeAnsweredYesRenumbers() {
     QCOMPARE(slideAt(show.presentation, 2)->description.str(), std::string("three"));
     QCOMPARE(slideAt(show.presentation, 2)->order, std::int16_t{2});
     QCOMPARE(show.presentation.currentSlide, 0);
+    QCOMPARE(show.presentation.modified, 1);
     // Nothing is selected any more, so View edits the defaults.
     press(*show.panel, "viewButton");
     QCOMPARE(show.presentation.currentSlide, 0);
@@ -141,6 +144,7 @@ void SlideListPanelTest::removeAnsweredNoKeepsEverything() {
     QCOMPARE(show.presentation.slideCount, 3);
     QCOMPARE(show.panel->selectedIndex(), 2);
     QCOMPARE(show.panel->selectedSlide(), 3);
+    QCOMPARE(show.presentation.modified, 0);
 }
 
 void SlideListPanelTest::removeWithoutSelectionAsksNothing() {
@@ -156,12 +160,31 @@ void SlideListPanelTest::removeOfAJustAddedSlideAsksNothing() {
     PanelOnShow show({"one"});
     press(*show.panel, "addButton");
 
-    QCOMPARE(editor::RemoveSlide(show.presentation, 2), 0);
+    QCOMPARE(editor::RemoveSlide(show.presentation, 2, show.fixture.answers), 0);
 
     QVERIFY(show.fixture.answers.messages.empty());
     QCOMPARE(show.presentation.slideCount, 1);
     QCOMPARE(entries(*show.panel), QStringList{"1  one"});
-    QCOMPARE(editor::RemoveSlide(show.presentation, 7), 1);
+    QCOMPARE(show.presentation.modified, 0);
+    QCOMPARE(editor::RemoveSlide(show.presentation, 7, show.fixture.answers), 1);
+}
+
+// The largest number a slide's record holds: one more would wrap and spoil the file.
+void SlideListPanelTest::addStopsAtTheLargestSlideNumber() {
+    PanelOnShow show({});
+    std::unique_ptr<Slide>* link = &show.presentation.firstSlide;
+    for (std::int32_t count = 0; count < maximumSlideCount; ++count) {
+        *link = std::make_unique<Slide>();
+        link = &(*link)->next;
+    }
+    show.presentation.slideCount = maximumSlideCount;
+
+    press(*show.panel, "addButton");
+
+    QCOMPARE(show.fixture.messageTitles(), QString("Too Many Slides"));
+    QCOMPARE(show.presentation.slideCount, maximumSlideCount);
+    QCOMPARE(show.presentation.newSlidePending, 0);
+    QVERIFY(show.presentation.settingsFrame == nullptr);
 }
 
 void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {
@@ -184,6 +207,26 @@ void SlideListPanelTest::doubleClickAndEnterOpenTheEntry() {
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(show.presentation.currentSlide, 3);
     QCOMPARE(show.panel->selectedSlide(), 3);
+}
+
+// Focus on a refilled list highlights its first entry: that entry is then the selection.
+void SlideListPanelTest::highlightIsWhatTheButtonsActOn() {
+    PanelOnShow show({"one", "two"});
+    show.panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(show.panel.get()));
+    auto* list = show.panel->findChild<QListWidget*>("slideList");
+    editor::FillSlideList(show.presentation, show.presentation.panelWindow);
+    show.panel->findChild<QPushButton*>("addButton")->setFocus();
+
+    list->setFocus();
+
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(show.panel->selectedSlide(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(show.presentation.currentSlide, 1);
+    auto* settings = static_cast<QWidget*>(show.presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    QTest::mouseClick(settings->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
 }
 
 void SlideListPanelTest::panelHandleLivesAsLongAsThePanel() {

@@ -2,7 +2,6 @@
 // The sound preview of the "Sound" page, played through recording devices.
 
 #include "PreviewSound.h"
-#include "PreviewDevices.h"
 #include "ScriptedDialogs.h"
 #include "SettingsFixture.h"
 
@@ -72,32 +71,27 @@ class PreviewSoundTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Presentation> mPresentation;
-    std::unique_ptr<platform::RecordingMediaDevices> mDevices;
-    test::ScriptedDialogs mDialogs;
-    std::unique_ptr<platform::ScopedDialogs> mInstalled;
+    std::unique_ptr<SettingsServices> mServices;
 
     Presentation& presentation() { return *mPresentation; }
     QWidget* sound(Id id) { return control<SoundPage>(presentation(), id); }
 
+    editor::EditorServices& services() { return mServices->services; }
+
     void useDevices(platform::MediaScript script) {
-        mDevices = std::make_unique<platform::RecordingMediaDevices>(std::move(script));
-        editor::installPreviewDevices(mDevices.get());
+        mServices = std::make_unique<SettingsServices>(std::move(script));
     }
 
   private slots:
     void init() {
         mPresentation = std::make_unique<Presentation>();
         addSlides(presentation(), 1);
-        mDialogs = {};
-        mInstalled = std::make_unique<platform::ScopedDialogs>(mDialogs);
         useDevices(discScript(true));
     }
 
     void cleanup() {
         delete static_cast<QWidget*>(presentation().settingsFrame);
-        editor::installPreviewDevices(nullptr);
-        mInstalled.reset();
-        mDevices.reset();
+        mServices.reset();
         mPresentation.reset();
     }
 
@@ -106,17 +100,17 @@ class PreviewSoundTest : public QObject {
         slide.soundType = 1;
         slide.soundFile = "saved.wav";
         slide.volume = 20;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         typeInto(sound(Id::SoundFile), QStringLiteral("typed.wav"));
-        const StopBoxPresser presser(*mDevices);
+        const StopBoxPresser presser(mServices->devices);
         click(sound(Id::PreviewSound));
         QVERIFY(presser.shown);
         QCOMPARE(presser.prompt, QStringLiteral("Press to Stop the Sound"));
         QCOMPARE(presser.callsWhileShown,
                  (std::vector<std::string>{"openElement(1, typed.wav, shareable, readOnly)",
                                            "play(1)"}));
-        QCOMPARE(mDevices->callTexts().back(), std::string("close(1)"));
-        QVERIFY(mDialogs.messages.empty());
+        QCOMPARE(mServices->devices.callTexts().back(), std::string("close(1)"));
+        QVERIFY(mServices->dialogs.messages.empty());
     }
 
     void discPlaysFromTheTrackAndPosition_data() {
@@ -145,20 +139,20 @@ class PreviewSoundTest : public QObject {
         QFETCH(QString, tenths);
         QFETCH(int, secondsSpun);
         QFETCH(QString, seek);
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         click(sound(Id::CompactDisc));
         typeInto(sound(Id::CdTrack), track);
         typeInto(sound(Id::FromMin), minutes);
         spin(sound(Id::FromSec), secondsSpun);
         typeInto(sound(Id::FromTenths), tenths);
-        const StopBoxPresser presser(*mDevices);
+        const StopBoxPresser presser(mServices->devices);
         click(sound(Id::PreviewSound));
         QVERIFY(presser.shown);
         QCOMPARE(presser.callsWhileShown.size(), std::size_t{5});
         QCOMPARE(presser.callsWhileShown[0].rfind("openType(2", 0), std::size_t{0});
         QCOMPARE(presser.callsWhileShown[3], seek.toStdString());
         QCOMPARE(presser.callsWhileShown[4], std::string("play(2)"));
-        QCOMPARE(mDevices->callTexts().back(), std::string("close(2)"));
+        QCOMPARE(mServices->devices.callTexts().back(), std::string("close(2)"));
     }
 
     void aDiscWithoutAudioIsReported_data() {
@@ -172,19 +166,19 @@ class PreviewSoundTest : public QObject {
         platform::MediaScript script = discScript(false);
         script.hasDiscDevice = hasDevice;
         useDevices(std::move(script));
-        openSettings(presentation(), 1);
-        const StopBoxPresser presser(*mDevices);
+        openSettings(presentation(), services(), 1);
+        const StopBoxPresser presser(mServices->devices);
         Slide& working = settingsWindow(presentation())->edit().working;
-        QCOMPARE(editor::PreviewSound(presentation(), working), 1);
+        QCOMPARE(editor::PreviewSound(presentation(), working, services()), 1);
         QVERIFY(!presser.shown);
-        QCOMPARE(mDialogs.messages.size(), std::size_t{1});
-        QCOMPARE(mDialogs.messages[0].text, "Media in CD-ROM Device is not an Audio CD.");
-        QCOMPARE(mDialogs.messages[0].title, "CD-ROM Media Error");
-        QVERIFY(mDialogs.messages[0].icon == platform::MessageIcon::Warning);
-        for (const std::string& call : mDevices->callTexts()) {
+        QCOMPARE(mServices->dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(mServices->dialogs.messages[0].text, "Media in CD-ROM Device is not an Audio CD.");
+        QCOMPARE(mServices->dialogs.messages[0].title, "CD-ROM Media Error");
+        QVERIFY(mServices->dialogs.messages[0].icon == platform::MessageIcon::Warning);
+        for (const std::string& call : mServices->devices.callTexts()) {
             QVERIFY2(call.rfind("play", 0) != 0, call.c_str());
         }
-        QCOMPARE(mDevices->callTexts().back().rfind("close(", 0), std::size_t{0});
+        QCOMPARE(mServices->devices.callTexts().back().rfind("close(", 0), std::size_t{0});
     }
 
     void aFileThatCannotBePlayedIsReported() {
@@ -206,24 +200,24 @@ class PreviewSoundTest : public QObject {
             {QStringLiteral("not-sound.wav"), "not-sound.wav\n",
              "It is not a wave or MIDI file that can be played."},
         };
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         click(sound(Id::WaveOrMidi));
         for (const Case& c : cases) {
-            mDialogs.messages.clear();
-            mDialogs.alarms.clear();
+            mServices->dialogs.messages.clear();
+            mServices->dialogs.alarms.clear();
             typeInto(sound(Id::SoundFile), c.file);
-            const StopBoxPresser presser(*mDevices);
+            const StopBoxPresser presser(mServices->devices);
             click(sound(Id::PreviewSound));
             QVERIFY(!presser.shown);
-            QCOMPARE(mDialogs.alarms.size(), std::size_t{1});
-            QVERIFY(mDialogs.alarms[0] == platform::AlarmKind::Error);
-            QCOMPARE(mDialogs.messages.size(), std::size_t{1});
+            QCOMPARE(mServices->dialogs.alarms.size(), std::size_t{1});
+            QVERIFY(mServices->dialogs.alarms[0] == platform::AlarmKind::Error);
+            QCOMPARE(mServices->dialogs.messages.size(), std::size_t{1});
             QCOMPARE(
-                QString::fromStdString(mDialogs.messages[0].text),
+                QString::fromStdString(mServices->dialogs.messages[0].text),
                 QString::fromStdString("Could not play the sound file:\n" + c.named + c.reason));
-            QCOMPARE(mDialogs.messages[0].title, "Sound Preview Error");
+            QCOMPARE(mServices->dialogs.messages[0].title, "Sound Preview Error");
         }
-        for (const std::string& call : mDevices->callTexts()) {
+        for (const std::string& call : mServices->devices.callTexts()) {
             QVERIFY2(call.rfind("play", 0) != 0, call.c_str());
         }
     }

@@ -5,12 +5,15 @@
 
 #include "ImagePage.h"
 #include "NextImagePage.h"
+#include "ScriptedDialogs.h"
 #include "SettingsWindow.h"
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
 #include "SoundPage.h"
 
 #include "marquelle/document/Presentation.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
+#include "marquelle/platform/Sessions.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -19,6 +22,25 @@
 #include <string>
 
 namespace marquelle::settings_test {
+
+// The settings window starts no program.
+class NoSessions final : public platform::Sessions {
+  public:
+    platform::SessionResult startSession(const platform::SessionRequest&) override {
+        return {false, "not in this test"};
+    }
+};
+
+// The editor's services for the settings window: scripted dialogs and recording sound devices
+// (silent unless a test gives them a script).
+struct SettingsServices {
+    explicit SettingsServices(platform::MediaScript script = {}) : devices(std::move(script)) {}
+
+    test::ScriptedDialogs dialogs;
+    NoSessions sessions;
+    platform::RecordingMediaDevices devices;
+    editor::EditorServices services{dialogs, sessions, devices};
+};
 
 // `count` slides numbered from 1, described "Slide 1", "Slide 2"...
 inline void addSlides(Presentation& presentation, int count) {
@@ -34,9 +56,10 @@ inline editor::SettingsWindow* settingsWindow(Presentation& presentation) {
     return qobject_cast<editor::SettingsWindow*>(static_cast<QWidget*>(presentation.settingsFrame));
 }
 
-inline editor::SettingsWindow* openSettings(Presentation& presentation, std::int32_t slide) {
+inline editor::SettingsWindow* openSettings(Presentation& presentation,
+                                            editor::EditorServices& services, std::int32_t slide) {
     presentation.currentSlide = slide;
-    editor::OpenSettingsWindow(presentation);
+    editor::OpenSettingsWindow(presentation, services);
     return settingsWindow(presentation);
 }
 

@@ -5,7 +5,11 @@
 
 #include "marquelle/document/PresentationFile.h"
 
+#include <QClipboard>
 #include <QDial>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,8 +40,10 @@ class SettingsPagesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Presentation> mPresentation;
+    SettingsServices mServices;
 
     Presentation& presentation() { return *mPresentation; }
+    editor::EditorServices& services() { return mServices.services; }
     Slide& slide(std::int32_t position) { return *slideAt(presentation(), position); }
     Slide& working() { return settingsWindow(presentation())->edit().working; }
     template <typename Page> QSpinBox* spinBox(typename Page::Id id) {
@@ -63,7 +69,7 @@ class SettingsPagesTest : public QObject {
         const std::initializer_list<Id> delayControls{Id::DelayMinLabel,    Id::DelaySecLabel,
                                                       Id::DelayTenthsLabel, Id::DelayMin,
                                                       Id::DelaySec,         Id::DelayTenths};
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(wrongStates<ImagePage>(presentation(), delayControls, false), QString());
         QCOMPARE(wrongStates<ImagePage>(presentation(),
                                         {Id::Order, Id::ImageFile, Id::Find, Id::Description,
@@ -91,7 +97,7 @@ class SettingsPagesTest : public QObject {
             for (const bool byClick : {false, true}) {
                 slide(1).useSound = 1;
                 slide(1).advanceMethod = byClick ? (method + 1) % 4 : method;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 if (byClick) {
                     click(control<NextImagePage>(presentation(), radios[method]));
                     QCOMPARE(working().advanceMethod, method);
@@ -123,7 +129,7 @@ class SettingsPagesTest : public QObject {
         const std::initializer_list<Id> always{Id::Volume, Id::PreviewSound, Id::WaveOrMidi,
                                                Id::CompactDisc};
         slide(1).soundType = 1;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QVERIFY(checked<SoundPage>(Id::WaveOrMidi));
         QCOMPARE(wrongStates<SoundPage>(presentation(), fileGroup, true), QString());
         QCOMPARE(wrongStates<SoundPage>(presentation(), discGroup, false), QString());
@@ -151,7 +157,7 @@ class SettingsPagesTest : public QObject {
             for (const bool fadeIn : {false, true}) {
                 slide(1).startAtImage = atImage ? 1 : 0;
                 slide(1).fadeIn = fadeIn ? 1 : 0;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 const QByteArray where = QByteArray("at image ") + (atImage ? "1" : "0") +
                                          ", fade in " + (fadeIn ? "1" : "0");
                 QVERIFY2(checked<SoundEntryPage>(atImage ? Id::AtImageDisplay : Id::AfterTimeDelay),
@@ -188,7 +194,7 @@ class SettingsPagesTest : public QObject {
             for (const bool fadeOut : {false, true}) {
                 slide(1).endWithImage = withImage ? 1 : 0;
                 slide(1).fadeOut = fadeOut ? 1 : 0;
-                openSettings(presentation(), 1);
+                openSettings(presentation(), services(), 1);
                 const QByteArray where = QByteArray("with image ") + (withImage ? "1" : "0") +
                                          ", fade out " + (fadeOut ? "1" : "0");
                 QVERIFY2(wrongStates<SoundExitPage>(presentation(), {Id::FadeOut, Id::FadeOutGroup},
@@ -205,7 +211,7 @@ class SettingsPagesTest : public QObject {
         // "With the Image" enables the times even with fading off, until the window reopens.
         slide(1).endWithImage = 0;
         slide(1).fadeOut = 0;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         click(control<SoundExitPage>(presentation(), Id::WithTheImage));
         QCOMPARE(working().endWithImage, 1);
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, true), QString());
@@ -213,7 +219,7 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, false), QString());
         click(control<SoundExitPage>(presentation(), Id::WithTheImage));
         press<SoundExitPage>(presentation(), Id::Ok);
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(wrongStates<SoundExitPage>(presentation(), fadeOutTimes, false), QString());
     }
 
@@ -222,21 +228,21 @@ class SettingsPagesTest : public QObject {
         // Opening a slide that waits for a sound it does not have mends the slide itself.
         slide(2).useSound = 0;
         slide(2).advanceMethod = EndOfSound;
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         QVERIFY(checked<NextImagePage>(Id::Keyboard));
         QVERIFY(control<NextImagePage>(presentation(), Id::EndOfSound)->isEnabled());
         press<NextImagePage>(presentation(), Id::Cancel);
         QCOMPARE(slide(2).advanceMethod, Keyboard);
 
         // Without sound "End of Sound" can still be chosen, and OK keeps it.
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         click(control<NextImagePage>(presentation(), Id::EndOfSound));
         press<NextImagePage>(presentation(), Id::Ok);
         QCOMPARE(slide(2).advanceMethod, EndOfSound);
 
         // Turning the sound off moves the slide to the keyboard; on again leaves it there.
         slide(2).useSound = 1;
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         QVERIFY(checked<NextImagePage>(Id::EndOfSound));
         click(control<ImagePage>(presentation(), ImagePage::Id::UseSound));
         QCOMPARE(working().useSound, 0);
@@ -260,7 +266,7 @@ class SettingsPagesTest : public QObject {
         using Id = ImagePage::Id;
         slide(1).delayImage = 1;
         slide(1).delaySec = 4;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         typeInto(control<ImagePage>(presentation(), Id::DelaySec), QStringLiteral("9"));
         QCOMPARE(spinBox<ImagePage>(Id::DelaySec)->value(), 9);
         QCOMPARE(working().delaySec, 4);
@@ -269,12 +275,104 @@ class SettingsPagesTest : public QObject {
         typeInto(control<ImagePage>(presentation(), Id::DelayTenths), QStringLiteral("7"));
         press<ImagePage>(presentation(), Id::Ok);
         QCOMPARE(slide(1).delaySec, 10);
-        QCOMPARE(slide(1).delayTenths, 0);
+        QCOMPARE(slide(1).delayTenths, 7);
+    }
+
+    // What a control shows is what OK keeps: a typed value, and a stored value the control
+    // cannot show, which is taken as the nearest it can from the window's opening on.
+    void okKeepsWhatTheControlsShow() {
+        using Id = ImagePage::Id;
+        slide(1).cdTrack = 0;
+        slide(1).volume = 250;
+        slide(1).delayImage = 1;
+        openSettings(presentation(), services(), 1);
+        QCOMPARE(working().cdTrack, 1);
+        QCOMPARE(working().volume, 100);
+
+        typeInto(control<ImagePage>(presentation(), Id::DelayMin), QStringLiteral("7"));
+        typeInto(control<ImagePage>(presentation(), Id::Order), QStringLiteral("3"));
+        press<ImagePage>(presentation(), Id::Ok);
+
+        QCOMPARE(slide(3).description.str(), std::string("Slide 1"));
+        QCOMPARE(slide(3).order, std::int16_t{3});
+        QCOMPARE(slide(3).delayMin, std::int16_t{7});
+        QCOMPARE(slide(3).cdTrack, 1);
+        QCOMPARE(slide(3).volume, 100);
+    }
+
+    void volumeDialShowsItsNumber() {
+        slide(1).volume = 70;
+        openSettings(presentation(), services(), 1);
+        auto* number = page<SoundPage>(presentation())->findChild<QLabel*>("volumeValueLabel");
+        QCOMPARE(number->text(), QStringLiteral("70"));
+        spin(control<SoundPage>(presentation(), SoundPage::Id::Volume), 3);
+        QCOMPARE(number->text(), QStringLiteral("73"));
+        QCOMPARE(working().volume, 73);
+    }
+
+    // No control character reaches a record, however it comes in: a pasted text is kept up to
+    // its first one, and the file still reads back as the show that was made.
+    void controlCharactersNeverReachTheRecord_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pasted"); // else committed by an input method
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("description, LF") << "description" << true << "Dawn\nat sea"
+                                         << "xDawny";
+        QTest::newRow("image, CR LF") << "image" << true << "/tmp/a.bmp\r\n"
+                                      << "x/tmp/a.bmpy";
+        QTest::newRow("sound, tab") << "sound" << true << "tune\t.mid"
+                                    << "xtuney";
+        QTest::newRow("description, line separator")
+            << "description" << true << QString("one") + QChar(0x2028) + "two"
+            << "xoney";
+        QTest::newRow("image, input method LF") << "image" << false << "a.bmp\nb"
+                                                << "xa.bmpy";
+        QTest::newRow("sound, input method DEL") << "sound" << false << "b\x7f"
+                                                 << "xby";
+        QTest::newRow("description, only a break") << "description" << true << "\n"
+                                                   << "xy";
+    }
+
+    void controlCharactersNeverReachTheRecord() {
+        QFETCH(QString, field);
+        QFETCH(bool, pasted);
+        QFETCH(QString, inserted);
+        slide(1).soundType = 1;
+        openSettings(presentation(), services(), 1);
+        QWidget* edit =
+            field == "description" ? control<ImagePage>(presentation(), ImagePage::Id::Description)
+            : field == "image"     ? control<ImagePage>(presentation(), ImagePage::Id::ImageFile)
+                                   : control<SoundPage>(presentation(), SoundPage::Id::SoundFile);
+        typeInto(edit, QStringLiteral("xy"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(inserted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QCoreApplication::sendEvent(edit, &commit);
+        }
+        QTEST(qobject_cast<QLineEdit*>(edit)->text(), "kept");
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+
+        std::stringstream file;
+        writePresentationStream(file, presentation());
+        Presentation read;
+        QCOMPARE(readPresentationStream(file, read), ReadStatus::Read);
+        QCOMPARE(read.slideCount, 3);
+        const Slide& first = *slideAt(read, 1);
+        const std::string stored = field == "description" ? first.description.str()
+                                   : field == "image"     ? first.imageFile.str()
+                                                          : first.soundFile.str();
+        QTEST(QString::fromStdString(stored), "kept");
+        QCOMPARE(slideAt(read, 2)->description.str(), std::string("Slide 2"));
     }
 
     void orderIsLimitedToTheListOnceASpinEnds() {
         using Id = ImagePage::Id;
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         QCOMPARE(spinBox<ImagePage>(Id::Order)->maximum(), 1000);
         typeInto(control<ImagePage>(presentation(), Id::Order), QStringLiteral("7"));
         spin(control<ImagePage>(presentation(), Id::Order), 1);
@@ -288,7 +386,7 @@ class SettingsPagesTest : public QObject {
             QSpinBox* spinBox;
             int upper;
         };
-        openSettings(presentation(), 1);
+        openSettings(presentation(), services(), 1);
         const Limit limits[] = {
             {spinBox<ImagePage>(ImagePage::Id::DelaySec), 60},
             {spinBox<ImagePage>(ImagePage::Id::DelayTenths), 9},
@@ -314,7 +412,7 @@ class SettingsPagesTest : public QObject {
     }
 
     void okStoresEverySettingTheUserMade() {
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         auto& p = presentation();
         click(control<ImagePage>(p, ImagePage::Id::FitToScreen));
         click(control<ImagePage>(p, ImagePage::Id::ClearPrevious));

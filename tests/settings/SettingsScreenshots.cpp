@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
     slide.fadeOutSec = 1;
     slide.fadeOutTenths = 5;
 
-    editor::SettingsWindow* window = settings_test::openSettings(presentation, 2);
+    settings_test::SettingsServices services;
+    editor::SettingsWindow* window =
+        settings_test::openSettings(presentation, services.services, 2);
     const char* names[] = {"settings-image.png", "settings-next-image.png", "settings-sound.png",
                            "settings-sound-entry.png", "settings-sound-exit.png"};
     const QDir folder(QString::fromLocal8Bit(argv[1]));

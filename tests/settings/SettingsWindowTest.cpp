@@ -65,10 +65,10 @@ class SettingsWindowTest : public QObject {
     std::unique_ptr<Presentation> mPresentation;
     std::unique_ptr<QWidget> mFrame;
     std::unique_ptr<QWidget> mPanel;
-    test::ScriptedDialogs mDialogs;
-    std::unique_ptr<platform::ScopedDialogs> mInstalled;
+    std::unique_ptr<SettingsServices> mServices;
 
     Presentation& presentation() { return *mPresentation; }
+    editor::EditorServices& services() { return mServices->services; }
 
   private slots:
     void init() {
@@ -77,13 +77,12 @@ class SettingsWindowTest : public QObject {
         mPanel = std::make_unique<QWidget>();
         presentation().frameWindow = mFrame.get();
         presentation().panelWindow = mPanel.get();
-        mDialogs = {};
-        mInstalled = std::make_unique<platform::ScopedDialogs>(mDialogs);
+        mServices = std::make_unique<SettingsServices>();
     }
 
     void cleanup() {
         delete static_cast<QWidget*>(presentation().settingsFrame);
-        mInstalled.reset();
+        mServices.reset();
         mPresentation.reset();
         mPanel.reset();
         mFrame.reset();
@@ -91,7 +90,7 @@ class SettingsWindowTest : public QObject {
 
     void windowAndNotebook() {
         addSlides(presentation(), 1);
-        editor::SettingsWindow* window = openSettings(presentation(), 1);
+        editor::SettingsWindow* window = openSettings(presentation(), services(), 1);
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Presentation Settings"));
@@ -167,7 +166,7 @@ class SettingsWindowTest : public QObject {
         QFETCH(int, steps);
         QFETCH(QStringList, expected);
         addSlides(presentation(), 5);
-        openSettings(presentation(), from);
+        openSettings(presentation(), services(), from);
         QWidget* order = control<ImagePage>(presentation(), ImagePage::Id::Order);
         if (steps == 0) {
             spin(order, 1);
@@ -188,7 +187,7 @@ class SettingsWindowTest : public QObject {
     void okWithNothingChangedStillMarksModified() {
         addSlides(presentation(), 2);
         presentation().newSlidePending = 1;
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         press<ImagePage>(presentation(), ImagePage::Id::Ok);
         QCOMPARE(presentation().modified, 1);
         QCOMPARE(presentation().newSlidePending, 0);
@@ -198,7 +197,7 @@ class SettingsWindowTest : public QObject {
 
     void cancelDropsTheWorkingCopy() {
         addSlides(presentation(), 2);
-        openSettings(presentation(), 2);
+        openSettings(presentation(), services(), 2);
         click(control<ImagePage>(presentation(), ImagePage::Id::FitToScreen));
         typeInto(control<ImagePage>(presentation(), ImagePage::Id::Description),
                  QStringLiteral("changed"));
@@ -210,7 +209,7 @@ class SettingsWindowTest : public QObject {
 
     void addThenOkOrCancelOnThePanel() {
         addSlides(presentation(), 2);
-        editor::SlideListPanel panel(presentation(), mFrame.get());
+        editor::SlideListPanel panel(presentation(), services(), mFrame.get());
         auto* add = panel.findChild<QPushButton*>(QStringLiteral("addButton"));
 
         // OK keeps the new slide and lists it with the description typed.
@@ -232,7 +231,7 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(descriptions(presentation()),
                  (std::vector<std::string>{"Slide 1", "Slide 2", "Finale"}));
         QCOMPARE(entries(panel), (QStringList{"1  Slide 1", "2  Slide 2", "3  Finale"}));
-        QVERIFY(mDialogs.messages.empty());
+        QVERIFY(mServices->dialogs.messages.empty());
         QCOMPARE(presentation().newSlidePending, 0);
         QCOMPARE(presentation().currentSlide, 0);
         QVERIFY(panel.isEnabled());
@@ -241,8 +240,8 @@ class SettingsWindowTest : public QObject {
 
     void findButtonsStoreTheFolderAtOnce() {
         addSlides(presentation(), 1);
-        openSettings(presentation(), 1);
-        mDialogs.fileAnswers = {"/shows/pics/sunset.bmp", "/shows/sounds/surf.wav"};
+        openSettings(presentation(), services(), 1);
+        mServices->dialogs.fileAnswers = {"/shows/pics/sunset.bmp", "/shows/sounds/surf.wav"};
         click(control<ImagePage>(presentation(), ImagePage::Id::Find));
         click(control<SoundPage>(presentation(), SoundPage::Id::WaveOrMidi));
         click(control<SoundPage>(presentation(), SoundPage::Id::Find));
@@ -261,10 +260,11 @@ class SettingsWindowTest : public QObject {
         QVERIFY(slideAt(presentation(), 1)->soundFile.empty());
     }
 
-    void textFieldsAreCutAtWholeCharacters() {
+    void typingStopsAtTheBytesTheRecordHolds() {
         addSlides(presentation(), 1);
-        openSettings(presentation(), 1);
-        // 80 characters of two bytes each: the 80-byte field takes the first 40 whole.
+        openSettings(presentation(), services(), 1);
+        // 80 characters of two bytes each: the 80-byte field takes the first 40, and what it
+        // shows is what is kept.
         const QString accented(80, QChar(0x00E9));
         QWidget* description = control<ImagePage>(presentation(), ImagePage::Id::Description);
         QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
@@ -272,6 +272,7 @@ class SettingsWindowTest : public QObject {
             QTest::sendKeyEvent(QTest::Click, description, Qt::Key_Eacute, QString(character),
                                 Qt::NoModifier);
         }
+        QCOMPARE(qobject_cast<QLineEdit*>(description)->text(), accented.left(40));
         press<ImagePage>(presentation(), ImagePage::Id::Ok);
         QCOMPARE(QString::fromUtf8(slideAt(presentation(), 1)->description.c_str()),
                  accented.left(40));
@@ -283,7 +284,7 @@ class SettingsWindowTest : public QObject {
         addSlides(presentation(), 2);
         presentation().panelWindow = nullptr; // no presentation needs to be open
         presentation().defaults.volume = 30;
-        openSettings(presentation(), 0);
+        openSettings(presentation(), services(), 0);
         auto* order =
             qobject_cast<QSpinBox*>(control<ImagePage>(presentation(), ImagePage::Id::Order));
         QCOMPARE(order->value(), 0);
@@ -295,14 +296,15 @@ class SettingsWindowTest : public QObject {
         // The sound page's "Find" is there but picks nothing for the template.
         click(control<SoundPage>(presentation(), SoundPage::Id::WaveOrMidi));
         click(control<SoundPage>(presentation(), SoundPage::Id::Find));
-        QVERIFY(mDialogs.fileDialogs.empty());
+        QVERIFY(mServices->dialogs.fileDialogs.empty());
         typeInto(control<SoundPage>(presentation(), SoundPage::Id::SoundFile),
                  QStringLiteral("start.wav"));
         press<ImagePage>(presentation(), ImagePage::Id::Ok);
 
         QCOMPARE(presentation().defaults.soundFile, std::string_view("start.wav"));
         QCOMPARE(presentation().defaults.order, 0);
-        QCOMPARE(presentation().modified, 1);
+        // With no presentation open there is none to save.
+        QCOMPARE(presentation().modified, 0);
         QCOMPARE(descriptions(presentation()), (std::vector<std::string>{"Slide 1", "Slide 2"}));
         std::ifstream written(folder / "PRES.DEF", std::ios::binary);
         QVERIFY(written.is_open());
@@ -311,6 +313,11 @@ class SettingsWindowTest : public QObject {
         Presentation readBack;
         readDefaultsText(text.str(), readBack);
         QVERIFY(sameSettings(readBack.defaults, presentation().defaults));
+
+        presentation().panelWindow = mPanel.get();
+        openSettings(presentation(), services(), 0);
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QCOMPARE(presentation().modified, 1);
     }
 };
 

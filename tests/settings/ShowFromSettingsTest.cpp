@@ -121,15 +121,14 @@ class ShowFromSettingsTest : public QObject {
     void aShowMadeInTheSettingsWindowPlaysAsSet() {
         const testing::TemporaryDirectory folder;
         const testing::CurrentDirectoryGuard current(folder.path());
-        test::ScriptedDialogs dialogs;
-        const platform::ScopedDialogs installed(dialogs);
+        SettingsServices services;
         Presentation presentation;
         mPresentation = &presentation;
-        const editor::SlideListPanel panel(presentation, nullptr);
+        const editor::SlideListPanel panel(presentation, services.services, nullptr);
         makeShow();
         QCOMPARE(presentation.slideCount, 4);
         presentation.fileName = "show.PRS";
-        QCOMPARE(editor::savePresentation(presentation, nullptr), 0);
+        QCOMPARE(editor::savePresentation(presentation, nullptr, services.dialogs), 0);
 
         QProcess present;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/platform/QtDialogs.h"
+#include "marquelle/platform/WholeTitle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTreeView>
 #include <QWidget>
 
@@ -60,6 +63,21 @@ bool isPattern(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
+// Some boxes say everything in their title: the box is made wide enough for it.
+void keepTitleWhole(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(
+            new QSpacerItem(widthForWholeTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+// "*.*" means every file, also one without a dot in its name.
+QString patternFilter(const std::string& pattern) {
+    const QString text = QString::fromStdString(pattern);
+    return pattern == "*.*" ? text + QStringLiteral(" (*)") : text;
+}
+
 } // namespace
 
 FullFileParts splitFullFile(const std::string& fullFile) {
@@ -83,8 +101,18 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
     if (defaultIndex < choices.size()) {
         box.setDefaultButton(choices[defaultIndex].button);
     }
-    // Closing the box by its frame counts as the last button: Cancel, No or OK.
-    box.setEscapeButton(choices.back().button);
+    // A question closed without an answer (Escape, the frame's close button) counts as Cancel,
+    // also where the box offers none, so that no work is dropped or written on a guess. Qt would
+    // take No for it; a hidden button stands for the dismissal instead.
+    QAbstractButton* dismissal = nullptr;
+    if (request.buttons == MessageButtons::YesNo) {
+        dismissal = box.addButton(QString(), QMessageBox::RejectRole);
+        dismissal->hide();
+        box.setEscapeButton(dismissal);
+    } else {
+        box.setEscapeButton(box.button(choices.back().button));
+    }
+    keepTitleWhole(box);
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     for (const ButtonChoice& choice : choices) {
@@ -92,7 +120,7 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
             return choice.result;
         }
     }
-    return choices.back().result;
+    return request.buttons == MessageButtons::Ok ? MBID_OK : MBID_CANCEL;
 }
 
 FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
@@ -114,7 +142,11 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
         parts.folder.empty() ? QDir::currentPath() : QString::fromStdString(parts.folder);
     dialog.setDirectory(folder);
     if (isPattern(parts.name)) {
-        dialog.setNameFilter(QString::fromStdString(parts.name));
+        QStringList filters{patternFilter(parts.name)};
+        for (const std::string& filter : request.moreFilters) {
+            filters << QString::fromStdString(filter);
+        }
+        dialog.setNameFilters(filters);
     } else if (!parts.name.empty()) {
         dialog.selectFile(QString::fromStdString(parts.name));
     }

@@ -4,6 +4,7 @@
 #include "marquelle/document/MessageSink.h"
 
 #include <string>
+#include <vector>
 
 namespace marquelle::platform {
 
@@ -14,7 +15,9 @@ using WindowHandle = void*;
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Error, Question, Warning, Information };
 
-// The button a message box returns, with the window system's numbers.
+// The button a message box returns, with the window system's numbers. A question closed
+// without an answer (Escape, the frame's close button) returns MBID_CANCEL, also when it has no
+// Cancel button; an OK box returns MBID_OK.
 enum MessageResult : int {
     MBID_ERROR = 0, // the box could not be shown
     MBID_OK = 1,
@@ -40,6 +43,8 @@ struct FileDialogRequest {
     WindowHandle owner = nullptr;
     // false: the user may also type the name of a file that does not exist yet (to save to).
     bool existingOnly = true;
+    // Filters offered after the pattern of `fullFile`, each as "Name (*.A *.B)".
+    std::vector<std::string> moreFilters{};
 };
 
 struct FileDialogResult {
@@ -57,27 +62,7 @@ class Dialogs : public MessageSink {
     virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
     virtual void alarm(AlarmKind kind) = 0;
 
-    void showMessage(const std::string& text, const std::string& title) override {
-        messageBox({text, title, MessageButtons::Ok, MessageIcon::None, 1, nullptr});
-    }
-};
-
-// The editor's dialogs for the whole process, like the window system's own: installed once at
-// start-up (tests install a scripted one). Window thread only.
-Dialogs& dialogs();
-// Installs `replacement` and returns what was installed before (nullptr at first).
-Dialogs* installDialogs(Dialogs* replacement);
-
-// Installs dialogs for one scope and puts the previous ones back.
-class ScopedDialogs {
-  public:
-    explicit ScopedDialogs(Dialogs& dialogs) : mPrevious(installDialogs(&dialogs)) {}
-    ~ScopedDialogs() { installDialogs(mPrevious); }
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-
-  private:
-    Dialogs* mPrevious;
+    void showMessage(const std::string& text, const std::string& title) override;
 };
 
 } // namespace marquelle::platform

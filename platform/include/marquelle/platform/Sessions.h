@@ -38,8 +38,4 @@ class SpawnedSessions final : public Sessions {
 // else the bare name for a search of PATH.
 std::string locateProgram(const std::string& program, const std::string& executableFolder);
 
-// The sessions of the process, like its dialogs: spawned ones unless replaced (tests).
-Sessions& sessions();
-Sessions* installSessions(Sessions* replacement);
-
 } // namespace marquelle::platform
