@@ -3,6 +3,8 @@
 // in marquelle_present.
 #include "marquelle/platform/Clock.h"
 #include "marquelle/platform/HeadlessPresenterWindow.h"
+#include "marquelle/platform/MovieWriter.h"
+#include "marquelle/platform/OfflineSound.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/RecordingToneOutput.h"
 #include "marquelle/platform/SoundFiles.h"
@@ -20,8 +22,16 @@
 #define MARQUELLE_HAVE_SDL_SOUND 1
 #endif
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -114,6 +124,236 @@ int dryRun(present::CommandLine& commandLine, TraceOutput& output) {
     const present::ShowEnd end = present::runShow(commandLine.show, services);
     output.flush();
     return exitCodeOf(end, commandLine.show.file);
+}
+
+// The show's end on its clock, from its trace.
+std::optional<std::int64_t> endOf(const std::vector<std::string>& lines) {
+    constexpr std::string_view timePrefix = "{\"t_ms\":";
+    for (const std::string& line : lines) {
+        if (line.find("\"event\":\"end\"") != std::string::npos && line.starts_with(timePrefix)) {
+            return std::stoll(line.substr(timePrefix.size()));
+        }
+    }
+    return std::nullopt;
+}
+
+// The show on the virtual clock with the dry run's recording devices: its trace and end.
+struct DryRunResult {
+    present::ShowEnd end;
+    std::vector<std::string> lines;
+};
+
+DryRunResult dryRunQuietly(const present::CommandLine& commandLine) {
+    auto clock = platform::makeVirtualClock();
+    platform::Trace trace(*clock);
+    auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
+    platform::MediaScript script;
+    script.probeLengthMmtime = dryRunSoundLengthMmtime;
+    platform::RecordingMediaDevices devices(std::move(script));
+    platform::RecordingToneOutput tones(*clock, trace);
+    const present::ShowServices services{*clock, trace, *window, devices, tones};
+    const present::ShowEnd end = present::runShow(commandLine.show, services);
+    return {end, trace.lines()};
+}
+
+// Stands in for the off-line mixer where none is built: the dry run's devices, and silence.
+class SilentOfflineSound final : public platform::OfflineSound {
+  public:
+    SilentOfflineSound(platform::Clock& clock, platform::Trace& trace, int sampleRate)
+        : devices_(quietScript()), tones_(clock, trace), sampleRate_(sampleRate) {}
+
+    platform::MediaDevices& devices() override { return devices_; }
+    platform::ToneOutput& tones() override { return tones_; }
+    [[nodiscard]] int sampleRate() const override { return sampleRate_; }
+    void takeFrames(std::int64_t untilFrame, std::vector<std::int16_t>& out) override {
+        std::lock_guard lock(mutex_);
+        if (untilFrame > taken_) {
+            out.insert(out.end(), static_cast<std::size_t>(untilFrame - taken_) * channelCount,
+                       0);
+            taken_ = untilFrame;
+        }
+    }
+
+  private:
+    static platform::MediaScript quietScript() {
+        platform::MediaScript script;
+        script.probeLengthMmtime = dryRunSoundLengthMmtime;
+        return script;
+    }
+
+    platform::RecordingMediaDevices devices_;
+    platform::RecordingToneOutput tones_;
+    const int sampleRate_;
+    std::mutex mutex_;
+    std::int64_t taken_ = 0;
+};
+
+std::unique_ptr<platform::OfflineSound> makeRenderSound(platform::Clock& clock,
+                                                        platform::Trace& trace, int sampleRate) {
+    return std::make_unique<SilentOfflineSound>(clock, trace, sampleRate);
+}
+
+// A render that is stopped leaves no half movie: the part file goes with the process.
+char renderPartPath[4096] = {};
+
+extern "C" void removePartAndStop(int signalNumber) {
+    if (renderPartPath[0] != '\0') {
+        ::unlink(renderPartPath);
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void removePartWhenStopped(const std::string& outPath) {
+    const std::string part = outPath + ".part";
+    if (part.size() < sizeof renderPartPath) {
+        std::memcpy(renderPartPath, part.c_str(), part.size() + 1);
+    }
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signalNumber, removePartAndStop);
+    }
+}
+
+std::string minutesAndSeconds(std::int64_t ms) {
+    const std::int64_t seconds = ms / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+// How far the render is, while it runs: for the editor as "progress MS TOTAL_MS" lines on
+// standard output, on a terminal as one line on standard error rewritten in place.
+class RenderProgress {
+  public:
+    RenderProgress(const platform::MovieWriter& writer, std::int64_t totalMs, bool machineLines)
+        : writer_(writer), totalMs_(totalMs), machineLines_(machineLines),
+          onTerminal_(!machineLines && ::isatty(STDERR_FILENO) == 1) {
+        if (machineLines_ || onTerminal_) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    RenderProgress(const RenderProgress&) = delete;
+    RenderProgress& operator=(const RenderProgress&) = delete;
+
+    // Stops reporting; after a finished render the last report is the whole.
+    void stop(bool finished) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_) {
+                return;
+            }
+            stopped_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (finished) {
+            report(totalMs_);
+        }
+        if (onTerminal_) {
+            std::fputs("\n", stderr);
+        }
+    }
+    ~RenderProgress() { stop(false); }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopped_; })) {
+            lock.unlock();
+            report(std::min(writer_.doneMs(), totalMs_));
+            lock.lock();
+        }
+    }
+
+    void report(std::int64_t doneMs) {
+        if (machineLines_) {
+            if (doneMs != lastMs_) {
+                std::printf("progress %lld %lld\n", static_cast<long long>(doneMs),
+                            static_cast<long long>(totalMs_));
+                std::fflush(stdout);
+            }
+        } else if (onTerminal_) {
+            const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started_)
+                                       .count();
+            std::string line = "present: rendered " + minutesAndSeconds(doneMs) + " of " +
+                               minutesAndSeconds(totalMs_) + ", " +
+                               minutesAndSeconds(elapsedMs) + " elapsed";
+            if (doneMs > 0) {
+                line += ", " + minutesAndSeconds(elapsedMs * (totalMs_ - doneMs) / doneMs) +
+                        " left";
+            }
+            std::fprintf(stderr, "\r%-72s", line.c_str());
+            std::fflush(stderr);
+        }
+        lastMs_ = doneMs;
+    }
+
+    const platform::MovieWriter& writer_;
+    const std::int64_t totalMs_;
+    const bool machineLines_;
+    const bool onTerminal_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::int64_t lastMs_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
+// The show on the virtual clock, as a dry run plays it, with its screen and sound going into a
+// movie instead of nowhere. The dry run goes first: it tells the show's length and whether it
+// can be rendered at all, in a few milliseconds.
+int render(present::CommandLine& commandLine, TraceOutput& output) {
+    const std::string& outPath = *commandLine.renderFile;
+    const DryRunResult rehearsal = dryRunQuietly(commandLine);
+    const std::optional<std::int64_t> endMs = endOf(rehearsal.lines);
+    if (rehearsal.end != present::ShowEnd::Finished || !endMs) {
+        const int code = exitCodeOf(rehearsal.end, commandLine.show.file);
+        std::cerr << "present: nothing rendered to " << outPath << "\n";
+        return code == exitFinished ? exitFailed : code;
+    }
+    const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
+    const int sampleRate = format ? format->sampleRate : 44100;
+
+    auto clock = platform::makeVirtualClock();
+    platform::Trace trace(*clock, output.stream());
+    auto sound = makeRenderSound(*clock, trace, sampleRate);
+    std::string error;
+    removePartWhenStopped(outPath);
+    auto writer = platform::openMovieWriter(
+        outPath, commandLine.screen,
+        [&sound](std::int64_t untilFrame, std::vector<std::int16_t>& out) {
+            sound->takeFrames(untilFrame, out);
+        },
+        error);
+    if (!writer) {
+        std::cerr << "present: " << error << "\n";
+        return exitFailed;
+    }
+    RenderProgress progress(*writer, *endMs, commandLine.progress);
+    auto window = platform::makeComposingPresenterWindow(*clock, commandLine.screen, *writer);
+    const present::ShowServices services{*clock, trace, *window, sound->devices(),
+                                         sound->tones()};
+    const present::ShowEnd end = present::runShow(commandLine.show, services);
+    output.flush();
+    const std::optional<std::int64_t> renderedEndMs = endOf(trace.lines());
+    if (end != present::ShowEnd::Finished || !renderedEndMs) {
+        progress.stop(false);
+        writer.reset();
+        std::cerr << "present: nothing rendered to " << outPath << "\n";
+        return exitFailed;
+    }
+    const bool written = writer->finish(*renderedEndMs, error);
+    progress.stop(written);
+    if (!written) {
+        std::cerr << "present: " << error << "\n";
+        return exitFailed;
+    }
+    return exitFinished;
 }
 
 // Sound through the real back end when it is built in; otherwise the show runs silent.
@@ -234,5 +474,8 @@ int main(int argumentCount, char** arguments) {
         return checkShow(commandLine);
     }
     TraceOutput output(commandLine);
+    if (commandLine.renderFile) {
+        return render(commandLine, output);
+    }
     return commandLine.dryRun ? dryRun(commandLine, output) : realShow(commandLine, output);
 }

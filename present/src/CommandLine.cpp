@@ -65,6 +65,13 @@ class Parser {
         if (result_.action == CommandLine::Action::Show && result_.check && result_.dryRun) {
             refuse("--check and --dry-run cannot be combined");
         }
+        if (result_.action == CommandLine::Action::Show && result_.renderFile &&
+            (result_.check || result_.dryRun)) {
+            refuse("--render cannot be combined with --check or --dry-run");
+        }
+        if (result_.action == CommandLine::Action::Show && result_.renderFile) {
+            renderScreen();
+        }
         if (result_.action == CommandLine::Action::Show) {
             takePositional();
             applyDryRunDefaults();
@@ -100,6 +107,8 @@ class Parser {
             result_.dryRun = true;
         } else if (name == "--check") {
             result_.check = true;
+        } else if (name == "--progress") {
+            result_.progress = true;
         } else {
             optionWithValue(name);
         }
@@ -122,6 +131,8 @@ class Parser {
             passes(*text);
         } else if (name == "--trace") {
             result_.traceFile = std::string(*text);
+        } else if (name == "--render") {
+            result_.renderFile = std::string(*text);
         } else {
             refuse("unknown option " + std::string(name));
         }
@@ -145,9 +156,21 @@ class Parser {
         }
     }
 
+    // A movie is 1920x1080 unless told, and its encoders take even sizes only.
+    void renderScreen() {
+        if (!screenGiven_) {
+            result_.screen = {1920, 1080};
+        } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
+            refuse("--screen for --render needs an even width and height, not " +
+                   std::to_string(result_.screen.width) + "x" +
+                   std::to_string(result_.screen.height));
+        }
+    }
+
     void screen(std::string_view text) {
         if (const auto size = readScreen(text)) {
             result_.screen = *size;
+            screenGiven_ = true;
         } else {
             refuse("--screen needs WIDTHxHEIGHT, not \"" + std::string(text) + "\"");
         }
@@ -183,7 +206,7 @@ class Parser {
     }
 
     void applyDryRunDefaults() {
-        if (!result_.dryRun) {
+        if (!result_.dryRun && !result_.renderFile) {
             return;
         }
         if (!result_.show.pressAfterMs && !inputsGiven_) {
@@ -196,6 +219,7 @@ class Parser {
 
     std::vector<const char*> arguments_;
     std::size_t next_ = 0;
+    bool screenGiven_ = false;
     std::vector<std::string_view> positional_;
     CommandLine result_;
     bool inputsGiven_ = false;

@@ -23,6 +23,8 @@ struct CommandLine {
     bool dryRun = false;
     bool check = false;               // --check: check every slide's files, show nothing
     platform::Size screen{1024, 768}; // the dry run's screen
+    std::optional<std::string> renderFile; // --render OUT: the movie to write
+    bool progress = false;                 // --progress: "progress MS TOTAL_MS" lines
     std::optional<std::string> traceFile;
 };
 

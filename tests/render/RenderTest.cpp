@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `present --render` run as a user runs it, its movie decoded again and held against the show's
+// own trace: the frames where the show draws, the pixels the live window would show, the sound.
+#include "EnvironmentOverride.h"
+#include "MovieReader.h"
+#include "PresentProgram.h"
+#include "ShowFixture.h"
+
+#include "marquelle/platform/ScreenPictureLoading.h"
+#include "marquelle/platform/SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace marquelle::render_test {
+namespace {
+
+using present_test::readWhole;
+using present_test::runPresent;
+using present_test::ShowFolder;
+using test_support::TraceEvent;
+
+constexpr platform::Size screen{320, 240};
+constexpr int sampleRate = 44100;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Events at the same millisecond may come from different threads of the show in either order;
+// the times and the events at each time are what must agree.
+std::vector<std::string> byTime(const std::string& trace) {
+    std::vector<std::pair<std::int64_t, std::string>> keyed;
+    for (const std::string& line : linesOf(trace)) {
+        keyed.emplace_back(test_support::parseTraceLine(line).tMs, line);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> lines;
+    for (auto& [time, line] : keyed) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A picture of its own for every slide: a gradient over a base colour, so that a frame shows
+// whether it was scaled and placed as the live window scales and places it.
+std::string picture(ShowFolder& folder, int slide, std::int32_t width, std::int32_t height) {
+    const std::string path = folder.file("p" + std::to_string(slide) + ".bmp");
+    const std::uint32_t base = std::array<std::uint32_t, 4>{0x802000, 0x008040, 0x204080,
+                                                            0x606000}[slide % 4];
+    demo::writeFile(path, demo::bitmapFile24(width, height, [&](auto x, auto y) {
+                        return base + (static_cast<std::uint32_t>(x * 127 / width) << 8) +
+                               static_cast<std::uint32_t>(y * 127 / height);
+                    }));
+    return path;
+}
+
+// A slide shown for `seconds`, its picture centred at its own size unless `fitted`.
+Slide& slide(Presentation& presentation, ShowFolder& folder, std::int32_t seconds,
+             bool fitted = false) {
+    Slide& added = appendSlide(presentation);
+    added.order = static_cast<std::int16_t>(presentation.slideCount);
+    added.imageFile = picture(folder, presentation.slideCount, 200, 150);
+    added.fitToScreen = fitted ? 1 : 0;
+    added.advanceSec = seconds;
+    return added;
+}
+
+// A stereo wave of a steady 440 Hz sine.
+std::string wave(ShowFolder& folder, const std::string& name, int seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * sampleRate * 2);
+    for (std::size_t frame = 0; frame < samples.size() / 2; ++frame) {
+        const auto value = static_cast<std::int16_t>(
+            std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) /
+                                           sampleRate)));
+        samples[2 * frame] = value;
+        samples[2 * frame + 1] = value;
+    }
+    const std::string path = folder.file(name);
+    platform::writeWaveFile(path, samples, 2, sampleRate);
+    return path;
+}
+
+void playsSound(Slide& slide, const std::string& file) {
+    slide.useSound = 1;
+    slide.soundType = 1;
+    slide.soundFile = file;
+    slide.volume = 80;
+    slide.startAtImage = 1;
+}
+
+struct RenderCase {
+    const char* name;
+    std::function<void(ShowFolder&, Presentation&)> build;
+    std::string options; // besides --screen
+    bool disc = false;   // the show's compact disc is a generated image
+};
+
+std::ostream& operator<<(std::ostream& out, const RenderCase& row) {
+    return out << row.name;
+}
+
+const std::vector<RenderCase> renderCases{
+    {"Timed",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 2);
+         slide(show, folder, 1, true);
+     },
+     ""},
+    {"Key",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1).advanceMethod = Keyboard;
+         slide(show, folder, 1);
+     },
+     "--press-after 2500"},
+    {"DelayedPicture",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         Slide& delayed = slide(show, folder, 2);
+         delayed.delayImage = 1;
+         delayed.delaySec = 1;
+         delayed.delayTenths = 5;
+     },
+     ""},
+    {"ClearPrevious",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1, true).clearPrevious = 1;
+         slide(show, folder, 1);
+     },
+     ""},
+    {"MissingPicture",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         slide(show, folder, 1).imageFile = folder.file("absent.bmp");
+         slide(show, folder, 1);
+     },
+     ""},
+    {"FadesInAndOut",
+     [](ShowFolder& folder, Presentation& show) {
+         Slide& faded = slide(show, folder, 3);
+         playsSound(faded, wave(folder, "steady.wav", 4));
+         faded.fadeIn = 1;
+         faded.fadeInSec = 1;
+         faded.fadeOut = 1;
+         faded.fadeOutSec = 1;
+         faded.endWithImage = 1;
+         slide(show, folder, 1);
+     },
+     ""},
+    {"Midi",
+     [](ShowFolder& folder, Presentation& show) {
+         platform::MidiSong song;
+         song.notes = {{0, 480, 69, 100, 0}, {480, 480, 72, 100, 0}};
+         const std::string path = folder.file("tune.mid");
+         platform::writeMidiFile(path, song);
+         Slide& tune = slide(show, folder, 2);
+         playsSound(tune, path);
+         tune.endWithImage = 1;
+     },
+     ""},
+    {"DiscTrack",
+     [](ShowFolder& folder, Presentation& show) {
+         Slide& track = slide(show, folder, 2);
+         playsSound(track, "");
+         track.soundType = 0;
+         track.cdTrack = 1;
+         track.endWithImage = 1;
+     },
+     "", true},
+    {"TwoPasses",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         slide(show, folder, 1, true);
+     },
+     "--passes 2 show.PRS 1 1"},
+    {"Escape",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 2);
+         slide(show, folder, 2);
+         slide(show, folder, 2);
+     },
+     "--inputs 2500:Escape --press-after 1000"},
+};
+
+// The positional arguments, unless the row gives its own.
+std::string commandLine(const RenderCase& row) {
+    const std::string options = "--screen 320x240 " + row.options;
+    return row.options.find("show.PRS") == std::string::npos ? options + " show.PRS" : options;
+}
+
+// The dominant frequency of a stretch of the left channel, from its rising zero crossings.
+[[maybe_unused]] double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs,
+                   std::int64_t toMs) {
+    const auto first = static_cast<std::size_t>(fromMs * sampleRate / 1000);
+    const auto last = static_cast<std::size_t>(toMs * sampleRate / 1000);
+    int crossings = 0;
+    for (std::size_t frame = first + 1; frame < last && 2 * frame < sound.size(); ++frame) {
+        if (sound[2 * (frame - 1)] < 0 && sound[2 * frame] >= 0) {
+            ++crossings;
+        }
+    }
+    return crossings * 1000.0 / static_cast<double>(toMs - fromMs);
+}
+
+class RenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderTest, TheMovieIsTheShow) {
+    const RenderCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    row.build(folder, show);
+    folder.save(show);
+    std::optional<std::string> disc;
+    if (row.disc) {
+        platform::DiscTrack track;
+        track.samples.assign(static_cast<std::size_t>(4 * sampleRate * 2), 0);
+        for (std::size_t frame = 0; frame < track.samples.size() / 2; ++frame) {
+            // A square wave of 441 Hz: a hundred frames up, a hundred down.
+            track.samples[2 * frame] = track.samples[2 * frame + 1] =
+                (frame / 50) % 2 == 0 ? 6000 : -6000;
+        }
+        disc = platform::writeCueBinImage(folder.path().string(), "disc", {track});
+        ASSERT_TRUE(disc);
+    }
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", disc);
+
+    const auto dry = runPresent("--dry-run " + commandLine(row));
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto first = runPresent("--render a.mkv --trace a.trace " + commandLine(row));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const auto second = runPresent("--render b.mkv " + commandLine(row));
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+
+    EXPECT_EQ(byTime(readWhole("a.trace")), byTime(dry.out));
+    EXPECT_TRUE(readWhole("a.mkv") == readWhole("b.mkv")) << "two renders differ";
+
+    const std::vector<TraceEvent> events = test_support::parseTrace(linesOf(dry.out));
+    std::set<std::int64_t> drawingTimes;
+    std::int64_t endMs = 0;
+    std::int64_t firstSoundMs = -1;
+    const TraceEvent* lastDraw = nullptr;
+    for (const TraceEvent& event : events) {
+        if (event.name == "draw" || event.name == "clear" || event.name == "black") {
+            drawingTimes.insert(event.tMs);
+        }
+        if (event.name == "draw") {
+            lastDraw = &event;
+        }
+        if ((event.name == "sound_start" || event.name == "tone") && firstSoundMs < 0) {
+            firstSoundMs = event.tMs;
+        }
+        if (event.name == "end") {
+            endMs = event.tMs;
+        }
+    }
+    drawingTimes.insert(endMs);
+
+    const Movie movie = readMovie("a.mkv");
+    std::set<std::int64_t> frameTimes;
+    for (const MovieFrame& frame : movie.frames) {
+        frameTimes.insert(frame.atMs);
+    }
+    EXPECT_EQ(frameTimes, drawingTimes);
+    EXPECT_EQ(movie.frames.size(), frameTimes.size()) << "a frame for each time, no more";
+
+    // The last picture drawn, as the live window's load thread makes it for its place.
+    ASSERT_NE(lastDraw, nullptr);
+    const platform::Rect place{static_cast<std::int32_t>(lastDraw->integer("x")),
+                               static_cast<std::int32_t>(lastDraw->integer("y")),
+                               static_cast<std::int32_t>(lastDraw->integer("x") +
+                                                         lastDraw->integer("width")),
+                               static_cast<std::int32_t>(lastDraw->integer("y") +
+                                                         lastDraw->integer("height"))};
+    const platform::ScreenPictureLoad expected = platform::loadScreenPicture(
+        folder.file("p" + std::to_string(lastDraw->integer("slide")) + ".bmp"), screen,
+        platform::PixelLayout::Argb, [&](platform::Size) { return place; });
+    ASSERT_TRUE(expected.ok);
+    const auto shown = std::find_if(movie.frames.begin(), movie.frames.end(),
+                                    [&](const MovieFrame& frame) {
+                                        return frame.atMs == lastDraw->tMs;
+                                    });
+    ASSERT_NE(shown, movie.frames.end());
+    const platform::ScreenPicture& picture = expected.picture;
+    int wrongPixels = 0;
+    for (std::int32_t row = 0; row < picture.height(); ++row) {
+        for (std::int32_t column = 0; column < picture.width(); ++column) {
+            const std::size_t onScreen =
+                static_cast<std::size_t>(screen.height - picture.area.top + row) * screen.width +
+                static_cast<std::size_t>(picture.area.left + column);
+            const std::uint32_t want =
+                picture.pixels[static_cast<std::size_t>(row * picture.width() + column)] |
+                0xFF000000u;
+            wrongPixels += shown->pixels[onScreen] != want ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrongPixels, 0);
+
+    // The sound lasts as long as the show, silent until the show first sounds.
+    EXPECT_EQ(movie.sampleRate, sampleRate);
+    EXPECT_EQ(static_cast<std::int64_t>(movie.sound.size() / 2), endMs * sampleRate / 1000);
+    const auto silentFrames = static_cast<std::size_t>(
+        (firstSoundMs < 0 ? endMs : firstSoundMs) * sampleRate / 1000);
+    EXPECT_TRUE(std::all_of(movie.sound.begin(),
+                            movie.sound.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(
+                                    2 * silentFrames, movie.sound.size())),
+                            [](std::int16_t sample) { return sample == 0; }))
+        << "sound before the show's first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace marquelle::render_test
