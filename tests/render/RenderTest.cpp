@@ -319,6 +319,100 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
         << "sound before the show's first";
 }
 
+// The movie most people make: it plays elsewhere, so what counts is its codecs, its colours
+// (through the loss of YUV and H.264) and its length.
+TEST(RenderMp4Test, SolidColoursLastTheShow) {
+    ShowFolder folder;
+    Presentation show;
+    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0, 0x10C060};
+    for (const std::uint32_t colour : colours) {
+        Slide& solid = slide(show, folder, 1, true);
+        demo::writeFile(solid.imageFile.str(),
+                        demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
+    }
+    folder.save(show);
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto rendered = runPresent("--render show.mp4 --screen 320x240 show.PRS");
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+
+    const Movie movie = readMovie("show.mp4");
+    EXPECT_EQ(movie.videoCodec, "h264");
+    EXPECT_EQ(movie.audioCodec, "aac");
+    EXPECT_EQ(movie.primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(movie.transfer, AVCOL_TRC_BT709);
+    EXPECT_EQ(movie.colourSpace, AVCOL_SPC_BT709);
+    std::vector<std::int64_t> drawTimes;
+    std::int64_t endMs = 0;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+        if (event.name == "draw") {
+            drawTimes.push_back(event.tMs);
+        }
+        endMs = event.name == "end" ? event.tMs : endMs;
+    }
+    ASSERT_EQ(drawTimes.size(), colours.size());
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        const auto frame = std::find_if(
+            movie.frames.begin(), movie.frames.end(),
+            [&](const MovieFrame& shown) { return shown.atMs == drawTimes[index]; });
+        ASSERT_NE(frame, movie.frames.end()) << "no frame at " << drawTimes[index] << " ms";
+        const std::uint32_t centre =
+            frame->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
+                          static_cast<std::size_t>(screen.width / 2)];
+        for (int shift : {0, 8, 16}) {
+            const int want = static_cast<int>((colours[index] >> shift) & 0xFF);
+            const int got = static_cast<int>((centre >> shift) & 0xFF);
+            EXPECT_NEAR(got, want, 3) << "slide " << index + 1 << ", bits " << shift;
+        }
+    }
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_EQ(movie.frames.back().atMs, endMs);
+    const auto soundMs = static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / sampleRate;
+    EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 1024.0 * 1000 / sampleRate);
+    EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
+}
+
+// What cannot be rendered is said, and leaves no file.
+struct RefusalCase {
+    const char* name;
+    const char* arguments;
+    int exitCode;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& row) {
+    return out << row.name;
+}
+
+class RenderRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
+    const RefusalCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    folder.save(show);
+    const auto run = runPresent(row.arguments);
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("out")) << name << " left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RenderRefusalTest,
+    ::testing::Values(
+        RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1, "must end in .mp4"},
+        RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
+                    "cannot write nowhere/out.mkv.part"},
+        RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
+                    "even width and height"},
+        RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
+                    "cannot read the presentation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

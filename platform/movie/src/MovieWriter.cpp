@@ -246,6 +246,9 @@ class FfmpegMovieWriter final : public MovieWriter {
             context.thread_count = 2;
             av_dict_set(&options, "preset", "veryfast", 0);
             av_dict_set(&options, "crf", "20", 0);
+            // A slide show gains little from looking ahead or from B-frames, and each frame
+            // kept for them costs a whole picture of memory.
+            av_dict_set(&options, "x264-params", "rc-lookahead=2:bframes=0:sync-lookahead=0", 0);
         } else if (format_.videoEncoder == "libvpx-vp9") {
             av_dict_set(&options, "deadline", "good", 0);
             av_dict_set(&options, "cpu-used", "5", 0);
