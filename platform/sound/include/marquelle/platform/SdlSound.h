@@ -6,7 +6,10 @@
 #include "marquelle/platform/Tone.h"
 #include "marquelle/platform/Trace.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace marquelle::platform {
 
@@ -23,5 +26,11 @@ struct SoundBackend {
 // traced and timed. Tones record "tone" {hz, ms} in `trace` when it is given and take their
 // duration on `clock`; waiting for a sound to play to its end takes real time.
 SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace);
+
+// How long the sound devices play the file `path` for, the one answer of the live devices, the
+// off-line ones of a render and a dry run's: a MIDI file's own length; a wave file's from its
+// header, else from its decoded samples. Nothing for a file the devices cannot load (a file
+// that is missing, damaged, or of a kind other than wave audio and MIDI).
+std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path);
 
 } // namespace marquelle::platform
