@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // present: plays a saved presentation full-screen. Everything but the choice of back ends lives
 // in marquelle_present.
+#include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Clock.h"
 #include "marquelle/platform/HeadlessPresenterWindow.h"
 #include "marquelle/platform/MovieWriter.h"
@@ -48,17 +49,84 @@ constexpr int exitFinished = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int exitDeadlocked = 3;
-// A sound whose length cannot be told plays this long in a dry run.
+// How long a dry run lets a sound play: as long as the devices would play it, so that a dry run
+// and a render of the same show agree. Without the sound back end, a file whose length cannot
+// be told plays this long.
 constexpr std::uint32_t unknownSoundLengthMmtime = 5 * platform::mmtimePerSecond;
 
-// How long a dry run lets a sound play: its own length where it can be told. A file that does
-// not exist cannot be loaded, so it has none.
 std::optional<std::uint32_t> dryRunSoundLengthMmtime(const std::string& path) {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+    return platform::loadableSoundLengthMmtime(path);
+#else
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
     return platform::soundFileLengthMmtime(path).value_or(unknownSoundLengthMmtime);
+#endif
+}
+
+// Whether any slide of the show plays a compact-disc track (false when it cannot be read).
+bool playsFromDisc(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    Presentation presentation;
+    if (!in || readPresentationStream(in, presentation, ReadWidths::Presenter) !=
+                   ReadStatus::Read) {
+        return false;
+    }
+    for (const Slide* slide = presentation.firstSlide.get(); slide != nullptr;
+         slide = slide->next.get()) {
+        if (slide->useSound != 0 && slide->soundType == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The compact disc as the show's devices would find it, for the dry run's recording devices:
+// a dry run of a show that plays from the disc hears what a render or the live show hears.
+// Nothing when there is no device or no disc in it.
+void describeDisc(platform::MediaScript& script) {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+    auto clock = platform::makeVirtualClock();
+    platform::Trace quiet(*clock);
+    auto sound = platform::makeOfflineSound(*clock, quiet, {});
+    platform::MediaDevices& devices = sound->devices();
+    std::uint32_t count = 0;
+    platform::DeviceId disc = 0;
+    if (devices.systemQuantity(platform::DeviceType::CompactDiscAudio, count) !=
+            platform::MediaOk ||
+        count == 0 ||
+        devices.openType(platform::DeviceType::CompactDiscAudio, disc) != platform::MediaOk) {
+        return;
+    }
+    std::uint32_t isAudio = 0;
+    std::uint32_t endMmtime = 0;
+    if (devices.statusAudioTrack(disc, isAudio) == platform::MediaOk &&
+        devices.statusLength(disc, endMmtime) == platform::MediaOk) {
+        script.hasDiscDevice = true;
+        script.discIsAudio = isAudio != 0;
+        script.discEndMmtime = endMmtime;
+        std::uint32_t startMmtime = 0;
+        for (std::int32_t track = 1;
+             devices.statusTrackPosition(disc, track, startMmtime) == platform::MediaOk;
+             ++track) {
+            script.trackStartsMmtime.push_back(startMmtime);
+        }
+    }
+    devices.close(disc);
+#else
+    (void)script;
+#endif
+}
+
+platform::MediaScript dryRunScript(const present::CommandLine& commandLine) {
+    platform::MediaScript script;
+    script.probeLengthMmtime = dryRunSoundLengthMmtime;
+    if (playsFromDisc(commandLine.show.file)) {
+        describeDisc(script);
+    }
+    return script;
 }
 
 // Where the trace goes: --trace or MARQUELLE_TRACE, else standard output for a dry run.
@@ -116,9 +184,7 @@ int dryRun(present::CommandLine& commandLine, TraceOutput& output) {
     auto clock = platform::makeVirtualClock();
     platform::Trace trace(*clock, output.stream());
     auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
-    platform::MediaScript script;
-    script.probeLengthMmtime = dryRunSoundLengthMmtime;
-    platform::RecordingMediaDevices devices(std::move(script));
+    platform::RecordingMediaDevices devices(dryRunScript(commandLine));
     platform::RecordingToneOutput tones(*clock, trace);
     const present::ShowServices services{*clock, trace, *window, devices, tones};
     const present::ShowEnd end = present::runShow(commandLine.show, services);
@@ -141,21 +207,23 @@ std::optional<std::int64_t> endOf(const std::vector<std::string>& lines) {
 struct DryRunResult {
     present::ShowEnd end;
     std::vector<std::string> lines;
+    bool discMissing = false; // a slide plays from the compact disc, and there is none
 };
 
 DryRunResult dryRunQuietly(const present::CommandLine& commandLine) {
     auto clock = platform::makeVirtualClock();
     platform::Trace trace(*clock);
     auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
-    platform::MediaScript script;
-    script.probeLengthMmtime = dryRunSoundLengthMmtime;
+    platform::MediaScript script = dryRunScript(commandLine);
+    const bool discMissing = playsFromDisc(commandLine.show.file) && !script.hasDiscDevice;
     platform::RecordingMediaDevices devices(std::move(script));
     platform::RecordingToneOutput tones(*clock, trace);
     const present::ShowServices services{*clock, trace, *window, devices, tones};
     const present::ShowEnd end = present::runShow(commandLine.show, services);
-    return {end, trace.lines()};
+    return {end, trace.lines(), discMissing};
 }
 
+#ifndef MARQUELLE_HAVE_SDL_SOUND
 // Stands in for the off-line mixer where none is built: the dry run's devices, and silence.
 class SilentOfflineSound final : public platform::OfflineSound {
   public:
@@ -187,10 +255,17 @@ class SilentOfflineSound final : public platform::OfflineSound {
     std::mutex mutex_;
     std::int64_t taken_ = 0;
 };
+#endif
 
 std::unique_ptr<platform::OfflineSound> makeRenderSound(platform::Clock& clock,
                                                         platform::Trace& trace, int sampleRate) {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+    platform::OfflineSoundSettings settings;
+    settings.sampleRate = sampleRate;
+    return platform::makeOfflineSound(clock, trace, settings);
+#else
     return std::make_unique<SilentOfflineSound>(clock, trace, sampleRate);
+#endif
 }
 
 // A render that is stopped leaves no half movie: the part file goes with the process.
@@ -315,6 +390,13 @@ int render(present::CommandLine& commandLine, TraceOutput& output) {
         const int code = exitCodeOf(rehearsal.end, commandLine.show.file);
         std::cerr << "present: nothing rendered to " << outPath << "\n";
         return code == exitFinished ? exitFailed : code;
+    }
+    if (rehearsal.discMissing) {
+        std::cerr << "present: the show plays from a compact disc, and there is none (no drive "
+                     "with an audio disc, nor a disc image named by MARQUELLE_CDROM); nothing "
+                     "rendered to "
+                  << outPath << "\n";
+        return exitFailed;
     }
     const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
     const int sampleRate = format ? format->sampleRate : 44100;

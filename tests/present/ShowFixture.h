@@ -10,6 +10,7 @@
 #include "marquelle/platform/HeadlessPresenterWindow.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/RecordingToneOutput.h"
+#include "marquelle/platform/SoundFiles.h"
 #include "marquelle/present/Show.h"
 
 #include <cstdlib>
@@ -36,7 +37,9 @@ class ShowFolder {
         }
         path_ = pattern;
         std::filesystem::current_path(path_);
-        demo::writeFile(file("beeoong.wav"), "");
+        // A wave the sound devices can load: the show opens it before any sound plays.
+        platform::writeWaveFile(file("beeoong.wav"), std::vector<std::int16_t>(441, 0), 1,
+                                44100);
     }
     ShowFolder(const ShowFolder&) = delete;
     ShowFolder& operator=(const ShowFolder&) = delete;
