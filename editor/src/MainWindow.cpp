@@ -22,7 +22,7 @@ MainWindow::MainWindow(Presentation& presentation, platform::MediaDevices* devic
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
       mUi(std::make_unique<Ui::MainWindow>()), mPresentation(presentation), mDevices(devices),
-      mCommands(presentation, *this) {
+      mCommands(presentation, *this), mVideoExport(presentation, this) {
     mUi->setupUi(this);
     setWindowIcon(makeWindowIcon());
     mUi->clientArea->installEventFilter(this);
@@ -32,6 +32,7 @@ MainWindow::MainWindow(Presentation& presentation, platform::MediaDevices* devic
     connect(mUi->actionDefaultSettings, &QAction::triggered, this, &MainWindow::onDefaultSettings);
     connect(mUi->actionSave, &QAction::triggered, this, &MainWindow::onSave);
     connect(mUi->actionSaveAs, &QAction::triggered, this, &MainWindow::onSaveAs);
+    connect(mUi->actionExportVideo, &QAction::triggered, this, &MainWindow::onExportVideo);
     connect(mUi->actionExit, &QAction::triggered, this, &MainWindow::onExit);
     connect(mUi->actionHelp, &QAction::triggered, this, &MainWindow::onHelp);
     connect(mUi->actionAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
@@ -131,6 +132,10 @@ void MainWindow::onDefaultSettings() {
 
 void MainWindow::onSave() {
     mCommands.onSave();
+}
+
+void MainWindow::onExportVideo() {
+    mVideoExport.start();
 }
 
 void MainWindow::onSaveAs() {

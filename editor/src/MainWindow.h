@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DocumentCommands.h"
+#include "VideoExport.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/MediaDevices.h"
 
@@ -46,6 +47,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     void placeAndShow(int screenWidth, int screenHeight);
 
     [[nodiscard]] DocumentCommands& commands() { return mCommands; }
+    [[nodiscard]] VideoExport& videoExport() { return mVideoExport; }
     [[nodiscard]] QWidget* clientArea() const;
 
     WindowHandle dialogOwner() override;
@@ -65,6 +67,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     void onDefaultSettings();
     void onSave();
     void onSaveAs();
+    void onExportVideo();
     void onExit();
     void onHelp();
     void ShowAbout();
@@ -75,6 +78,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     Presentation& mPresentation;
     platform::MediaDevices* mDevices;
     DocumentCommands mCommands;
+    VideoExport mVideoExport;
 };
 
 } // namespace marquelle::editor

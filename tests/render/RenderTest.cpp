@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -105,6 +107,8 @@ struct RenderCase {
     std::function<void(ShowFolder&, Presentation&)> build;
     std::string options; // besides --screen
     bool disc = false;   // the show's compact disc is a generated image
+    // The one wave the show plays, whose samples the movie must hold under the volume.
+    const char* wave = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const RenderCase& row) {
@@ -157,7 +161,7 @@ const std::vector<RenderCase> renderCases{
          faded.endWithImage = 1;
          slide(show, folder, 1);
      },
-     ""},
+     "", false, "steady.wav"},
     {"Midi",
      [](ShowFolder& folder, Presentation& show) {
          platform::MidiSong song;
@@ -200,7 +204,7 @@ std::string commandLine(const RenderCase& row) {
 }
 
 // The dominant frequency of a stretch of the left channel, from its rising zero crossings.
-[[maybe_unused]] double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs,
+double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs,
                    std::int64_t toMs) {
     const auto first = static_cast<std::size_t>(fromMs * sampleRate / 1000);
     const auto last = static_cast<std::size_t>(toMs * sampleRate / 1000);
@@ -317,6 +321,57 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
                                     2 * silentFrames, movie.sound.size())),
                             [](std::int16_t sample) { return sample == 0; }))
         << "sound before the show's first";
+
+    // Each tone at its own pitch, where nothing else sounds; the disc's square wave too.
+    for (const TraceEvent& event : events) {
+        if (event.name == "tone" && event.integer("ms") >= 200 && !row.wave) {
+            EXPECT_NEAR(frequencyHz(movie.sound, event.tMs + 20, event.tMs + event.integer("ms")),
+                        static_cast<double>(event.integer("hz")), event.integer("hz") * 0.03)
+                << "tone at " << event.tMs << " ms";
+        }
+        if (event.name == "sound_start" && row.disc) {
+            EXPECT_NEAR(frequencyHz(movie.sound, event.tMs + 20, event.tMs + 1000), 441.0, 10.0);
+        }
+    }
+
+    // The wave's own samples under the master volume each `volume` event sets, from its sample.
+    if (row.wave != nullptr) {
+        std::ifstream in(folder.file(row.wave), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto* source = reinterpret_cast<const std::int16_t*>(bytes.data() + 44);
+        const std::size_t sourceFrames = (bytes.size() - 44) / 4;
+        std::int64_t startFrame = -1;
+        std::int64_t stopFrame = static_cast<std::int64_t>(movie.sound.size() / 2);
+        std::vector<std::pair<std::int64_t, std::int64_t>> gains{{0, 100}};
+        for (const TraceEvent& event : events) {
+            const std::int64_t frame = event.tMs * sampleRate / 1000;
+            if (event.name == "sound_start" && startFrame < 0) {
+                startFrame = frame;
+            } else if (event.name == "sound_end" && startFrame >= 0) {
+                stopFrame = std::min(stopFrame, frame);
+            } else if (event.name == "volume") {
+                gains.emplace_back(frame, event.integer("value"));
+            }
+        }
+        ASSERT_GE(startFrame, 0);
+        int wrongSamples = 0;
+        std::size_t gainIndex = 0;
+        for (std::int64_t frame = startFrame; frame < stopFrame; ++frame) {
+            while (gainIndex + 1 < gains.size() && gains[gainIndex + 1].first <= frame) {
+                ++gainIndex;
+            }
+            const auto position = static_cast<std::size_t>(frame - startFrame);
+            const std::int64_t want =
+                position < sourceFrames ? source[2 * position] * gains[gainIndex].second / 100 : 0;
+            if (std::abs(movie.sound[static_cast<std::size_t>(2 * frame)] - want) > 1 &&
+                ++wrongSamples <= 3) {
+                ADD_FAILURE() << "frame " << frame << ": " << movie.sound[2 * frame]
+                              << ", not " << want << " (volume " << gains[gainIndex].second
+                              << ")";
+            }
+        }
+        EXPECT_EQ(wrongSamples, 0);
+    }
 }
 
 // The movie most people make: it plays elsewhere, so what counts is its codecs, its colours
