@@ -5,13 +5,11 @@
 if(NOT TARGET benchmark::benchmark)
     find_package(benchmark REQUIRED)
 endif()
-if(TARGET marquelle_present AND TARGET marquelle_platform_recording AND TARGET marquelle_platform_headless)
-    add_executable(PresentDryRunBench ${CMAKE_CURRENT_LIST_DIR}/PresentDryRunBench.cpp)
-    target_include_directories(PresentDryRunBench PRIVATE ${CMAKE_SOURCE_DIR}/resources/demo)
-    target_link_libraries(PresentDryRunBench PRIVATE
-        marquelle_present marquelle_platform_recording marquelle_platform_headless
-        benchmark::benchmark)
-endif()
+add_executable(PresentDryRunBench ${CMAKE_CURRENT_LIST_DIR}/PresentDryRunBench.cpp)
+target_include_directories(PresentDryRunBench PRIVATE ${CMAKE_SOURCE_DIR}/resources/demo)
+target_link_libraries(PresentDryRunBench PRIVATE
+    marquelle_present marquelle_platform_recording marquelle_platform_headless
+    benchmark::benchmark)
 
 add_executable(MakePresentBenchShow ${CMAKE_CURRENT_LIST_DIR}/MakePresentBenchShow.cpp)
 target_include_directories(MakePresentBenchShow PRIVATE ${CMAKE_SOURCE_DIR}/resources/demo)

@@ -444,11 +444,25 @@ struct SoundOutput {
     std::unique_ptr<platform::ToneOutput> tones;
 };
 
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+// Without a sound card the same devices run on SDL's silent driver, which takes in sound at the
+// pace a card would: End of Sound slides last their sounds' length, fades and disc tracks keep
+// their time, and only files that cannot be loaded sound the failure tones, all unheard.
+platform::SoundBackend soundWithoutACard(platform::Clock& clock, platform::Trace& trace) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SoundBackend silent = platform::makeSdlSoundBackend(clock, &trace);
+    std::cerr << (silent.audible ? "present: no sound card: sounds take their time unheard\n"
+                                 : "present: no audio output: the show plays silently\n");
+    return silent;
+}
+#endif
+
 SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
 #ifdef MARQUELLE_HAVE_SDL_SOUND
     platform::SoundBackend backend = platform::makeSdlSoundBackend(clock, &trace);
     if (!backend.audible) {
-        std::cerr << "present: no audio output: the show plays silently\n";
+        backend = {}; // the process's audio output closes, to open afresh on the silent driver
+        backend = soundWithoutACard(clock, trace);
     }
     return {std::move(backend.devices), std::move(backend.tones)};
 #else
@@ -459,8 +473,22 @@ SoundOutput makeSoundOutput(platform::Clock& clock, platform::Trace& trace) {
 #endif
 }
 
+// Names the display the environment asks for, for the message that none could be opened.
+std::string displayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return "DISPLAY is not set";
+    }
+    return std::string("DISPLAY=\"") + display + "\"";
+}
+
 int realShow(present::CommandLine& commandLine, TraceOutput& output) {
 #ifdef MARQUELLE_HAVE_SDL_WINDOW
+    // Asked before anything else is opened: without a display the show would play to nobody.
+    if (!platform::sdlDisplayAvailable()) {
+        std::cerr << "present: cannot open a display (" << displayNamed() << ")\n";
+        return exitFailed;
+    }
     auto window = platform::makeSdlPresenterWindow();
     auto clock = platform::makeRealClock();
     platform::Trace trace(*clock, output.stream());

@@ -113,6 +113,23 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& directory, std::str
     return found;
 }
 
+std::string findBesideShow(std::string_view name, std::string_view showFile) {
+    const fs::path given(name);
+    std::error_code error;
+    if (name.empty() || given.is_absolute() || fs::exists(given, error)) {
+        return std::string(name);
+    }
+    const fs::path showFolder = fs::path(showFile).parent_path();
+    if (showFolder.empty()) {
+        return std::string(name);
+    }
+    fs::path beside = showFolder / given;
+    if (fs::exists(beside, error)) {
+        return beside.string();
+    }
+    return std::string(name);
+}
+
 bool replaceFileContents(const fs::path& target, std::string_view contents) {
     const fs::path destination = resolveLink(target);
     if (destination.filename().empty()) {

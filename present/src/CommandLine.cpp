@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <getopt.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -45,98 +46,41 @@ std::optional<platform::Size> readScreen(std::string_view text) {
     return platform::Size{static_cast<std::int32_t>(*width), static_cast<std::int32_t>(*height)};
 }
 
+class Parser;
+
+// One option of the command line. The getopt table and the usage are both made from this list,
+// so an option is added in one place.
+struct OptionSpec {
+    const char* longName;
+    char shortName;        // 0: long form only
+    const char* valueName; // nullptr: the option takes no value
+    const char* help;      // lines of the usage, '\n' between them
+    void (Parser::*apply)(std::string_view value);
+};
+
 class Parser {
   public:
-    Parser(int argumentCount, const char* const* arguments)
-        : arguments_(arguments + 1, arguments + std::max(argumentCount, 1)) {}
-
-    CommandLine parse() {
-        bool optionsEnded = false;
-        for (next_ = 0; next_ < arguments_.size() && result_.action == CommandLine::Action::Show;) {
-            const std::string_view argument = arguments_[next_++];
-            if (!optionsEnded && argument == "--") {
-                optionsEnded = true;
-            } else if (!optionsEnded && argument.starts_with("--")) {
-                option(argument);
-            } else {
-                positional_.push_back(argument);
-            }
+    Parser(int argumentCount, const char* const* arguments) {
+        for (int index = 0; index < std::max(argumentCount, 1); ++index) {
+            text_.emplace_back(index < argumentCount && arguments[index] != nullptr
+                                   ? arguments[index]
+                                   : "present");
         }
-        if (result_.action == CommandLine::Action::Show && result_.check && result_.dryRun) {
-            refuse("--check and --dry-run cannot be combined");
+        for (std::string& argument : text_) {
+            pointers_.push_back(argument.data());
         }
-        if (result_.action == CommandLine::Action::Show && result_.renderFile &&
-            (result_.check || result_.dryRun)) {
-            refuse("--render cannot be combined with --check or --dry-run");
-        }
-        if (result_.action == CommandLine::Action::Show && result_.renderFile) {
-            renderScreen();
-        }
-        if (result_.action == CommandLine::Action::Show) {
-            takePositional();
-            applyDryRunDefaults();
-        }
-        return result_;
+        pointers_.push_back(nullptr);
     }
 
-  private:
-    void refuse(std::string why) {
-        result_.action = CommandLine::Action::Refuse;
-        result_.refusal = std::move(why);
-    }
+    CommandLine parse();
 
-    // The value of an option: after '=' in the same argument, or the next argument.
-    std::optional<std::string_view> value(std::string_view& name) {
-        if (const auto equals = name.find('='); equals != std::string_view::npos) {
-            const std::string_view inlineValue = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            return inlineValue;
-        }
-        if (next_ < arguments_.size()) {
-            return std::string_view(arguments_[next_++]);
-        }
-        return std::nullopt;
-    }
-
-    void option(std::string_view name) {
-        if (name == "--help") {
-            result_.action = CommandLine::Action::Help;
-        } else if (name == "--version") {
-            result_.action = CommandLine::Action::Version;
-        } else if (name == "--dry-run") {
-            result_.dryRun = true;
-        } else if (name == "--check") {
-            result_.check = true;
-        } else if (name == "--progress") {
-            result_.progress = true;
-        } else {
-            optionWithValue(name);
-        }
-    }
-
-    void optionWithValue(std::string_view name) {
-        const std::string_view given = name;
-        const auto text = value(name);
-        if (!text) {
-            refuse("option " + std::string(given) + " needs a value");
-            return;
-        }
-        if (name == "--press-after") {
-            pressAfter(*text);
-        } else if (name == "--inputs") {
-            inputs(*text);
-        } else if (name == "--screen") {
-            screen(*text);
-        } else if (name == "--passes") {
-            passes(*text);
-        } else if (name == "--trace") {
-            result_.traceFile = std::string(*text);
-        } else if (name == "--render") {
-            result_.renderFile = std::string(*text);
-        } else {
-            refuse("unknown option " + std::string(name));
-        }
-    }
+    void help(std::string_view) { result_.action = CommandLine::Action::Help; }
+    void version(std::string_view) { result_.action = CommandLine::Action::Version; }
+    void dryRun(std::string_view) { result_.dryRun = true; }
+    void check(std::string_view) { result_.check = true; }
+    void trace(std::string_view text) { result_.traceFile = std::string(text); }
+    void render(std::string_view text) { result_.renderFile = std::string(text); }
+    void progress(std::string_view) { result_.progress = true; }
 
     void pressAfter(std::string_view text) {
         if (const auto delayMs = readCount(text)) {
@@ -153,17 +97,6 @@ class Parser {
         } else {
             refuse("--inputs needs MS:KEY,MS:KEY... with the keys Space, Enter, Backspace, "
                    "Escape, G, Q, g, q, left, right, middle");
-        }
-    }
-
-    // A movie is 1920x1080 unless told, and its encoders take even sizes only.
-    void renderScreen() {
-        if (!screenGiven_) {
-            result_.screen = {1920, 1080};
-        } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
-            refuse("--screen for --render needs an even width and height, not " +
-                   std::to_string(result_.screen.width) + "x" +
-                   std::to_string(result_.screen.height));
         }
     }
 
@@ -186,45 +119,210 @@ class Parser {
         }
     }
 
-    void takePositional() {
-        if (positional_.empty()) {
-            refuse("");
-            return;
-        }
-        if (positional_[0].size() > maximumFileNameLength) {
-            refuse("the file name is longer than " + std::to_string(maximumFileNameLength) +
-                   " characters");
-            return;
-        }
-        result_.show.file = std::string(positional_[0]);
-        if (positional_.size() >= 2) {
-            result_.show.startSlide = readDecimal(positional_[1]);
-        }
-        if (positional_.size() == 3) {
-            result_.show.cycleMode = readDecimal(positional_[2]);
-        }
+  private:
+    void refuse(std::string why) {
+        result_.action = CommandLine::Action::Refuse;
+        result_.refusal = std::move(why);
     }
 
-    void applyDryRunDefaults() {
-        if (!result_.dryRun && !result_.renderFile) {
-            return;
+    // START may be negative (it then means the first slide): a minus sign followed by a digit
+    // is a number, not an option.
+    [[nodiscard]] bool atNegativeNumber() const {
+        if (optind < 1 || optind >= static_cast<int>(text_.size())) {
+            return false;
         }
-        if (!result_.show.pressAfterMs && !inputsGiven_) {
-            result_.show.pressAfterMs = dryRunPressAfterMs;
-        }
-        if (!passesGiven_) {
-            result_.show.passLimit = dryRunPassLimit;
-        }
+        const std::string& argument = text_[static_cast<std::size_t>(optind)];
+        return argument.size() >= 2 && argument[0] == '-' && argument[1] >= '0' &&
+               argument[1] <= '9';
     }
 
-    std::vector<const char*> arguments_;
-    std::size_t next_ = 0;
-    bool screenGiven_ = false;
+    void unknown(int shortName);
+    void renderScreen();
+    void takePositional();
+    void applyDryRunDefaults();
+
+    std::vector<std::string> text_;
+    std::vector<char*> pointers_;
     std::vector<std::string_view> positional_;
     CommandLine result_;
     bool inputsGiven_ = false;
     bool passesGiven_ = false;
+    bool screenGiven_ = false;
 };
+
+// Long-only options get getopt values above every character.
+constexpr int firstLongOnlyValue = 256;
+
+const std::vector<OptionSpec>& optionSpecs() {
+    static const std::vector<OptionSpec> specs{
+        {"dry-run", 0, nullptr,
+         "play on a virtual clock, without window or sound, and print the\n"
+         "show's trace on standard output",
+         &Parser::dryRun},
+        {"check", 0, nullptr,
+         "show nothing: check that every slide's picture, sound file and\n"
+         "compact-disc track can be used; one line per problem on\n"
+         "standard output, exit status 1 if there is any",
+         &Parser::check},
+        {"press-after", 0, "MS",
+         "press every armed input MS milliseconds after it is armed\n(dry run default 1000)",
+         &Parser::pressAfter},
+        {"inputs", 0, "LIST",
+         "press inputs at clock times: MS:KEY,MS:KEY... with KEY one of\n"
+         "Space Enter Backspace Escape G Q g q left right middle",
+         &Parser::inputs},
+        {"screen", 0, "WxH", "the dry run's screen size (default 1024x768)", &Parser::screen},
+        {"passes", 0, "N", "end a cycling show after N passes (dry run default 2)",
+         &Parser::passes},
+        {"trace", 0, "FILE", "write the show's trace to FILE (also MARQUELLE_TRACE)",
+         &Parser::trace},
+        {"render", 0, "OUT",
+         "play as --dry-run does and write the show to the video OUT:\n"
+         ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (lossless);\n"
+         "screen 1920x1080 unless --screen says otherwise (even sizes)",
+         &Parser::render},
+        {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
+         &Parser::progress},
+        {"help", 'h', nullptr, "print this help and exit", &Parser::help},
+        {"version", 'V', nullptr, "print the version and exit", &Parser::version},
+    };
+    return specs;
+}
+
+int getoptValue(const OptionSpec& spec, std::size_t index) {
+    return spec.shortName != 0 ? spec.shortName : firstLongOnlyValue + static_cast<int>(index);
+}
+
+void Parser::unknown(int shortName) {
+    const int given = optind - 1;
+    const std::vector<OptionSpec>& specs = optionSpecs();
+    for (std::size_t index = 0; index < specs.size(); ++index) {
+        // A known option refused: one that takes no value was given one ("--help=x").
+        if (shortName != 0 && getoptValue(specs[index], index) == shortName) {
+            refuse(std::string("option --") + specs[index].longName + " takes no value");
+            return;
+        }
+    }
+    if (shortName != 0) {
+        refuse(std::string("unknown option -") + static_cast<char>(shortName));
+    } else if (given >= 1 && given < static_cast<int>(text_.size())) {
+        const std::string& argument = text_[static_cast<std::size_t>(given)];
+        refuse("unknown option " + argument.substr(0, argument.find('=')));
+    } else {
+        refuse("unknown option");
+    }
+}
+
+CommandLine Parser::parse() {
+    const std::vector<OptionSpec>& specs = optionSpecs();
+    std::vector<option> table;
+    // '-': every argument in order, the positional ones as value 1; ':': a missing value is
+    // told apart from an unknown option.
+    std::string shortOptions = "-:";
+    for (std::size_t index = 0; index < specs.size(); ++index) {
+        const OptionSpec& spec = specs[index];
+        const int hasValue = spec.valueName != nullptr ? required_argument : no_argument;
+        table.push_back({spec.longName, hasValue, nullptr, getoptValue(spec, index)});
+        if (spec.shortName != 0) {
+            shortOptions += spec.shortName;
+            if (spec.valueName != nullptr) {
+                shortOptions += ':';
+            }
+        }
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+
+    optind = 0; // start afresh, also after an earlier parse
+    opterr = 0; // the refusal below says what is wrong
+    const int count = static_cast<int>(text_.size());
+    while (result_.action == CommandLine::Action::Show) {
+        if (atNegativeNumber()) {
+            positional_.push_back(text_[static_cast<std::size_t>(optind++)]);
+            continue;
+        }
+        const int value =
+            getopt_long(count, pointers_.data(), shortOptions.c_str(), table.data(), nullptr);
+        if (value == -1) {
+            // After "--" the rest are positional.
+            for (int index = std::max(optind, 1); index < count; ++index) {
+                positional_.push_back(text_[static_cast<std::size_t>(index)]);
+            }
+            break;
+        }
+        if (value == 1) {
+            positional_.push_back(optarg);
+        } else if (value == '?') {
+            unknown(optopt);
+        } else if (value == ':') {
+            refuse("option " + std::string(text_[static_cast<std::size_t>(optind - 1)]) +
+                   " needs a value");
+        } else {
+            for (std::size_t index = 0; index < specs.size(); ++index) {
+                if (getoptValue(specs[index], index) == value) {
+                    (this->*specs[index].apply)(optarg != nullptr ? optarg : "");
+                }
+            }
+        }
+    }
+    if (result_.action == CommandLine::Action::Show && result_.check && result_.dryRun) {
+        refuse("--check and --dry-run cannot be combined");
+    }
+    if (result_.action == CommandLine::Action::Show && result_.renderFile &&
+        (result_.check || result_.dryRun)) {
+        refuse("--render cannot be combined with --check or --dry-run");
+    }
+    if (result_.action == CommandLine::Action::Show && result_.renderFile) {
+        renderScreen();
+    }
+    if (result_.action == CommandLine::Action::Show) {
+        takePositional();
+        applyDryRunDefaults();
+    }
+    return result_;
+}
+
+// A video is 1920x1080 unless told, and its encoders take even sizes only.
+void Parser::renderScreen() {
+    if (!screenGiven_) {
+        result_.screen = {1920, 1080};
+    } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
+        refuse("--screen for --render needs an even width and height, not " +
+               std::to_string(result_.screen.width) + "x" +
+               std::to_string(result_.screen.height));
+    }
+}
+
+void Parser::takePositional() {
+    if (positional_.empty()) {
+        refuse("");
+        return;
+    }
+    if (positional_[0].size() > maximumFileNameLength) {
+        refuse("the file name is longer than " + std::to_string(maximumFileNameLength) +
+               " characters");
+        return;
+    }
+    result_.show.file = std::string(positional_[0]);
+    if (positional_.size() >= 2) {
+        result_.show.startSlide = readDecimal(positional_[1]);
+    }
+    if (positional_.size() == 3) {
+        result_.show.cycleMode = readDecimal(positional_[2]);
+    }
+}
+
+// A render plays as a dry run does.
+void Parser::applyDryRunDefaults() {
+    if (!result_.dryRun && !result_.renderFile) {
+        return;
+    }
+    if (!result_.show.pressAfterMs && !inputsGiven_) {
+        result_.show.pressAfterMs = dryRunPressAfterMs;
+    }
+    if (!passesGiven_) {
+        result_.show.passLimit = dryRunPassLimit;
+    }
+}
 
 } // namespace
 
@@ -252,26 +350,37 @@ std::int32_t readDecimal(std::string_view text) {
 }
 
 std::string usageText() {
-    return "Usage: present FILE [START [CYCLE]] [options]\n"
-           "       present --check FILE\n"
-           "Plays the presentation FILE full-screen from slide START (0 or 1: the first);\n"
-           "CYCLE 1 repeats the show until Q is pressed twice.\n"
-           "Keys: Space/Enter/mouse buttons advance when armed, Backspace mutes, Escape aborts,\n"
-           "Q twice ends cycling.\n"
-           "Options:\n"
-           "  --dry-run          play on a virtual clock, without window or sound, and print the\n"
-           "                     show's trace on standard output\n"
-           "  --check            show nothing: check that every slide's picture, sound file and\n"
-           "                     compact-disc track can be used; one line per problem on\n"
-           "                     standard output, exit status 1 if there is any\n"
-           "  --press-after MS   press every armed input MS milliseconds after it is armed\n"
-           "                     (dry run default 1000)\n"
-           "  --inputs LIST      press inputs at clock times: MS:KEY,MS:KEY... with KEY one of\n"
-           "                     Space Enter Backspace Escape G Q g q left right middle\n"
-           "  --screen WxH       the dry run's screen size (default 1024x768)\n"
-           "  --passes N         end a cycling show after N passes (dry run default 2)\n"
-           "  --trace FILE       write the show's trace to FILE (also MARQUELLE_TRACE)\n"
-           "  --help, --version\n";
+    std::string text = "Usage: present FILE [START [CYCLE]] [options]\n"
+                       "       present --check FILE\n"
+                       "Plays the presentation FILE full-screen from slide START (0 or 1: the "
+                       "first);\n"
+                       "CYCLE 1 repeats the show until Q is pressed twice.\n"
+                       "Keys: Space/Enter/mouse buttons advance when armed, Backspace mutes, "
+                       "Escape aborts,\n"
+                       "Q twice ends cycling.\n"
+                       "Options:\n";
+    constexpr std::size_t helpColumn = 21;
+    for (const OptionSpec& spec : optionSpecs()) {
+        std::string names = "  ";
+        if (spec.shortName != 0) {
+            names += std::string("-") + spec.shortName + ", ";
+        }
+        names += std::string("--") + spec.longName;
+        if (spec.valueName != nullptr) {
+            names += std::string(" ") + spec.valueName;
+        }
+        names += "  ";
+        names.resize(std::max(names.size(), helpColumn), ' ');
+        text += names;
+        for (const char character : std::string_view(spec.help)) {
+            text += character;
+            if (character == '\n') {
+                text.append(helpColumn, ' ');
+            }
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 std::string versionText() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/present/SlideThreads.h"
 
+#include "marquelle/document/FileNames.h"
 #include "marquelle/platform/Bitmap.h"
 
 #include <atomic>
@@ -133,8 +134,8 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
         return platform::Rect{job.origin.x, job.origin.y, job.origin.x + picture.width,
                               job.origin.y + picture.height};
     };
-    platform::ScreenPictureLoad loaded =
-        state.services.window.loadPicture(slide.imageFile.str(), place);
+    platform::ScreenPictureLoad loaded = state.services.window.loadPicture(
+        findBesideShow(slide.imageFile.view(), state.presentation.fileName.view()), place);
     if (!loaded.ok) {
         reportMissingImage(state, job, loaded.error);
         return;

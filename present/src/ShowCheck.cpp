@@ -3,6 +3,7 @@
 #include "marquelle/present/PresenterState.h"
 
 #include "DiscCheck.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Bitmap.h"
 #include "marquelle/platform/DataFiles.h"
@@ -36,8 +37,9 @@ std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
-std::optional<std::string> imageProblem(const Slide& slide) {
-    const platform::DecodeResult loaded = platform::loadImageFile(slide.imageFile.str());
+std::optional<std::string> imageProblem(const Slide& slide, std::string_view showFile) {
+    const platform::DecodeResult loaded =
+        platform::loadImageFile(findBesideShow(slide.imageFile.view(), showFile));
     if (loaded.ok) {
         return std::nullopt;
     }
@@ -63,11 +65,11 @@ std::optional<std::string> soundFileFault(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> soundFileProblem(const Slide& slide) {
+std::optional<std::string> soundFileProblem(const Slide& slide, std::string_view showFile) {
     if (slide.soundFile.empty()) {
         return std::string("sound: no file named");
     }
-    if (auto fault = soundFileFault(slide.soundFile.str())) {
+    if (auto fault = soundFileFault(findBesideShow(slide.soundFile.view(), showFile))) {
         return "sound " + inQuotes(slide.soundFile.view()) + ": " + *fault;
     }
     return std::nullopt;
@@ -83,18 +85,18 @@ std::optional<std::string> discProblem(const Slide& slide, DiscCheck& disc) {
     return std::nullopt;
 }
 
-void checkSlide(std::int32_t number, const Slide& slide, DiscCheck& disc,
+void checkSlide(std::int32_t number, const Slide& slide, std::string_view showFile, DiscCheck& disc,
                 std::vector<std::string>& problems) {
     const auto add = [&](const std::optional<std::string>& problem) {
         if (problem) {
             problems.push_back("slide " + std::to_string(number) + ": " + *problem);
         }
     };
-    add(imageProblem(slide));
+    add(imageProblem(slide, showFile));
     if (slide.useSound == 0) {
         return;
     }
-    add(slide.soundType == 0 ? discProblem(slide, disc) : soundFileProblem(slide));
+    add(slide.soundType == 0 ? discProblem(slide, disc) : soundFileProblem(slide, showFile));
 }
 
 } // namespace
@@ -118,7 +120,7 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
     for (; slide != nullptr && report.slidesChecked < presentation.slideCount;
          slide = slide->next.get()) {
         ++report.slidesChecked;
-        checkSlide(report.slidesChecked, *slide, disc, report.problems);
+        checkSlide(report.slidesChecked, *slide, file, disc, report.problems);
         playsFiles = playsFiles || (slide->useSound != 0 && slide->soundType != 0);
     }
     // The show opens its wave device on this file; without it no wave or MIDI sound plays.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/present/SlideThreads.h"
 
+#include "marquelle/document/FileNames.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -190,7 +192,9 @@ std::optional<std::uint32_t> loadFileSound(PresenterState& state, const SoundJob
     const DeviceId device = state.fileDevice.load();
     std::optional<std::uint32_t> lengthMmtime;
     whileCurrent(state, job, [&] {
-        if (devices.load(device, slide.soundFile.str(), job.isMidi == 0) != MediaOk) {
+        const std::string file =
+            findBesideShow(slide.soundFile.view(), state.presentation.fileName.view());
+        if (devices.load(device, file, job.isMidi == 0) != MediaOk) {
             return;
         }
         std::uint32_t length = 0;

@@ -80,8 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{
             "OptionWithoutValue", {"a", "--passes"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"BadScreen", {"--screen", "0x4", "a"}, CommandLine::Action::Refuse, "", 0, 0},
+        ArgumentsCase{"NegativeStartIsNoOption",
+                      {"a", "-2", "--dry-run", "-1"},
+                      CommandLine::Action::Show,
+                      "a",
+                      -2,
+                      -1},
+        ArgumentsCase{
+            "DoubleDashAfterTheFile", {"a", "--", "-h", "1"}, CommandLine::Action::Show, "a", 0, 1},
+        ArgumentsCase{"UnknownShortOption", {"-x", "a"}, CommandLine::Action::Refuse, "", 0, 0},
+        ArgumentsCase{"ValueForAFlag", {"--check=1", "a"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"Help", {"--help"}, CommandLine::Action::Help, "", 0, 0},
-        ArgumentsCase{"Version", {"a", "--version"}, CommandLine::Action::Version, "", 0, 0}),
+        ArgumentsCase{"ShortHelpBeforeTheFile", {"-h", "a"}, CommandLine::Action::Help, "", 0, 0},
+        ArgumentsCase{"Version", {"a", "--version"}, CommandLine::Action::Version, "", 0, 0},
+        ArgumentsCase{"ShortVersion", {"-V"}, CommandLine::Action::Version, "", 0, 0}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
 
 TEST(CommandLine, DryRunPressesAndLimitsPassesUnlessTold) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,19 +101,51 @@ TEST(PresentProgram, DryRunReportsAShowThatCannotGoOn) {
     EXPECT_NE(run.err.find("deadlock"), std::string::npos) << run.err;
 }
 
-// The demo as built, copied into the test's folder: its file names are relative to it.
-void copyDemo(ShowFolder& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(DEMO_FOLDER)) {
-        std::filesystem::copy(entry.path(), folder.path() / entry.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
-    }
+struct NoDisplayCase {
+    const char* name;
+    std::string arguments;
+    std::optional<std::string> display;
+    int exitCode;
+    std::string expectedErr;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoDisplayCase& noDisplay) {
+    return out << noDisplay.name;
 }
 
-TEST(PresentProgram, TheDemoPlaysDryAndItsCheckFindsOnlyTheMissingPicture) {
-    ShowFolder folder;
-    copyDemo(folder);
+class PresentNoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
-    const ProgramRun dryRun = runPresent("--dry-run demo.PRS");
+// No video driver is forced here, so SDL looks for a real display and finds none.
+TEST_P(PresentNoDisplayTest, SaysSoAndEndsOrPlaysWithoutOne) {
+    const NoDisplayCase& expected = GetParam();
+    ShowFolder folder;
+    const std::string show = smallShow(folder);
+    testing::EnvironmentOverride driver("SDL_VIDEODRIVER", std::nullopt);
+    testing::EnvironmentOverride wayland("WAYLAND_DISPLAY", std::nullopt);
+    testing::EnvironmentOverride display("DISPLAY", expected.display);
+
+    const ProgramRun run = runPresent(expected.arguments + " " + show);
+
+    EXPECT_EQ(run.exitCode, expected.exitCode) << run.err;
+    EXPECT_EQ(run.err, expected.expectedErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, PresentNoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayNotSet", "", std::nullopt, 1,
+                                    "present: cannot open a display (DISPLAY is not set)\n"},
+                      NoDisplayCase{"DisplayUnreachable", "0 1", ":4711", 1,
+                                    "present: cannot open a display (DISPLAY=\":4711\")\n"},
+                      NoDisplayCase{"DryRun", "--dry-run", std::nullopt, 0, ""},
+                      NoDisplayCase{"Check", "--check", ":4711", 0, ""}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
+
+// The demo as built, opened from another folder: its relative names are found beside it.
+TEST(PresentProgram, TheDemoPlaysFromAnyFolderAndItsCheckFindsOnlyTheMissingPicture) {
+    ShowFolder elsewhere;
+    const std::string demo = std::string(DEMO_FOLDER) + "/demo.PRS";
+
+    const ProgramRun dryRun = runPresent("--dry-run " + demo);
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
     EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
               std::string::npos)
@@ -120,10 +153,13 @@ TEST(PresentProgram, TheDemoPlaysDryAndItsCheckFindsOnlyTheMissingPicture) {
     EXPECT_NE(dryRun.out.find(R"("event":"image_missing","slide":7,"file":"lost.bmp")"),
               std::string::npos)
         << dryRun.out;
+    EXPECT_EQ(dryRun.out.find(R"("event":"image_missing","slide":1)"), std::string::npos);
+    // Every sound file loads: none sounds the failure tones.
+    EXPECT_EQ(dryRun.out.find(R"("hz":1000,"ms":500)"), std::string::npos) << dryRun.out;
     EXPECT_NE(dryRun.out.find(R"("event":"end")"), std::string::npos) << dryRun.out;
 
-    testing::EnvironmentOverride disc("MARQUELLE_CDROM", folder.file("demo.cue"));
-    const ProgramRun check = runPresent("--check demo.PRS");
+    testing::EnvironmentOverride disc("MARQUELLE_CDROM", std::string(DEMO_FOLDER) + "/demo.cue");
+    const ProgramRun check = runPresent("--check " + demo);
     EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
     EXPECT_EQ(check.out.rfind("slide 7: image \"lost.bmp\": cannot open", 0), 0u) << check.out;
     EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
@@ -219,7 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"NoArguments", "", 2, "", "Usage: present FILE"},
                       ExitCase{"NameTooLong", std::string(257, 'n'), 2, "", "longer than 256"},
                       ExitCase{"Help", "--help", 0, "Usage: present FILE", ""},
-                      ExitCase{"Version", "--version", 0, "present (Marquelle)", ""},
+                      ExitCase{"ShortHelp", "-h", 0, "Usage: present FILE", ""},
+                      ExitCase{"Version", "--version", 0,
+                               std::string("present (Marquelle) ") + MARQUELLE_VERSION + "\n", ""},
+                      ExitCase{"ShortVersion", "-V", 0, "present (Marquelle)", ""},
+                      ExitCase{"UnknownOption", "--loud show.PRS", 2, "",
+                               "present: unknown option --loud\nUsage: present FILE"},
+                      ExitCase{"UnknownShortOption", "-x show.PRS", 2, "",
+                               "present: unknown option -x\nUsage: present FILE"},
                       // The message box and the black screen as ever, then a failure status.
                       ExitCase{"UnreadableDryRun", "--dry-run none.PRS", 1, "\"event\":\"end\"",
                                "cannot read the presentation none.PRS"},

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,59 @@ TEST(PresentSoundProgram, FindsItsOwnDataFromAnyWorkingFolder) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(runsOf(windowFrequencies(testing::readDiskAudioOutput())),
               (std::vector<double>{slideFrequenciesHz[0]}));
+}
+
+// No sound card: SDL is told to use an audio driver that does not exist. The slide that waits
+// for the end of its sound still lasts the sound's 1.5 s, its fade-in and volume are traced, and
+// the sound is not taken for a file that cannot be loaded.
+TEST(PresentSoundProgram, WithoutASoundCardSoundsTakeTheirTimeUnheard) {
+    ShowFolder folder;
+    toneShow(folder); // for the wave device's file
+    platform::writeWaveFile(folder.file("long.wav"), std::vector<std::int16_t>(66150, 0), 1,
+                            outputRate);
+    Presentation presentation;
+    Slide& slide = appendSlide(presentation);
+    slide.order = 1;
+    slide.imageFile = folder.picture("p.bmp");
+    slide.advanceMethod = EndOfSound;
+    slide.useSound = 1;
+    slide.soundType = 1;
+    slide.soundFile = "long.wav";
+    slide.volume = 60;
+    slide.fadeIn = 1;
+    slide.fadeInTenths = 3;
+    const std::string show = folder.save(presentation, "long.PRS");
+    testing::EnvironmentOverride noCard("SDL_AUDIODRIVER", "no-such-driver");
+
+    const ProgramRun run = runPresent("--press-after 100 --trace trace.jsonl " + show);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "present: no sound card: sounds take their time unheard\n");
+    std::vector<std::string> lines;
+    std::istringstream text(readWhole(folder.file("trace.jsonl")));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    std::optional<std::int64_t> startMs;
+    std::optional<std::int64_t> advanceMs;
+    std::vector<std::int64_t> volumes;
+    for (const TraceEvent& event : test_support::parseTrace(lines)) {
+        EXPECT_FALSE(event.name == "tone" && event.integer("hz") == 1000)
+            << ShowRun::describe(event);
+        if (event.name == "sound_start") {
+            startMs = event.tMs;
+        } else if (event.name == "advance" && event.text("by") == "sound") {
+            advanceMs = event.tMs;
+        } else if (event.name == "volume") {
+            volumes.push_back(event.integer("value"));
+        }
+    }
+    ASSERT_TRUE(startMs && advanceMs) << ::testing::PrintToString(lines);
+    EXPECT_GE(*advanceMs - *startMs, 1500);
+    EXPECT_LT(*advanceMs - *startMs, 4500);
+    ASSERT_GE(volumes.size(), 3u);
+    EXPECT_EQ(volumes[1], 0);                                 // the fade-in's first step
+    EXPECT_NE(std::ranges::find(volumes, 60), volumes.end()); // where the fade-in ends
 }
 
 } // namespace

@@ -11,12 +11,18 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace marquelle::platform {
 namespace {
 
-// Without a soundfont the synthesiser plays MIDI files in silence.
-constexpr const char* soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// Without a soundfont the synthesiser plays MIDI files in silence. The build names the one the
+// package depends on; MARQUELLE_SOUNDFONT in the environment picks another.
+std::string soundFontPath() {
+    const char* chosen = std::getenv("MARQUELLE_SOUNDFONT");
+    return chosen != nullptr && *chosen != '\0' ? chosen : MARQUELLE_DEFAULT_SOUNDFONT;
+}
 constexpr int framesPerBuffer = 1024;
 constexpr int firstChannelCount = 16;
 
@@ -64,7 +70,7 @@ bool AudioOutput::open() {
     Mix_AllocateChannels(firstChannelCount);
     channelsInUse_.assign(firstChannelCount, false);
     Mix_ChannelFinished(onChannelFinished);
-    midiSynthesiser_ = std::make_unique<MidiSynthesiser>(soundFontPath, sampleRate);
+    midiSynthesiser_ = std::make_unique<MidiSynthesiser>(soundFontPath(), sampleRate);
     addSource(midiSynthesiser_.get(), Placement::UnderMasterVolume);
     Mix_SetPostMix(postMix, this);
     return true;
@@ -135,7 +141,7 @@ std::shared_ptr<SoundDevice> AudioOutput::makeDiscDevice(std::unique_ptr<DiscDri
 }
 
 std::string AudioOutput::soundFontFile() {
-    return soundFontPath;
+    return soundFontPath();
 }
 
 } // namespace marquelle::platform

@@ -207,4 +207,13 @@ std::unique_ptr<PresenterWindow> makeSdlPresenterWindow(std::string title) {
     return std::make_unique<SdlPresenterWindow>(std::move(title));
 }
 
+bool sdlDisplayAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    const bool available = SdlScreen::onADisplay();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return available;
+}
+
 } // namespace marquelle::platform

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 namespace marquelle::platform {
 namespace {
@@ -76,13 +77,17 @@ bool SdlScreen::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const WindowSetup setup = videoStarted_ ? chooseWindowSetup() : WindowSetup{};
+    if (!videoStarted_ || !onADisplay()) {
+        // No display: the caller says so, in its own words.
+        return false;
+    }
+    const WindowSetup setup = chooseWindowSetup();
     if (setup.rendererName == "software") {
         // SDL would otherwise hand the software renderer's frames to OpenGL on X11, which is
         // what this choice avoids.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (!videoStarted_ || !openWindow(title, setup.windowFlags) ||
+    if (!openWindow(title, setup.windowFlags) ||
         !openRenderer(setup.rendererName.empty() ? nullptr : setup.rendererName.c_str()) ||
         !openContent()) {
         std::cerr << "cannot open the presentation window: " << SDL_GetError() << std::endl;
@@ -94,6 +99,15 @@ bool SdlScreen::open(const std::string& title) {
     // The black content reaches the window when the loop handles its first "shown" event, off
     // the path to the first picture.
     return true;
+}
+
+bool SdlScreen::onADisplay() {
+    // Without a display SDL falls back to drawing into memory; a show would then play to nobody
+    // and wait for ever for its closing Space. Such a driver serves only when it is asked for.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current != nullptr ? current : "";
+    return (asked != nullptr && *asked != '\0') || (driver != "offscreen" && driver != "dummy");
 }
 
 bool SdlScreen::openWindow(const std::string& title, Uint32 setupFlags) {

@@ -26,6 +26,8 @@ class SdlScreen {
 
     // Starts SDL's video and opens the black window covering the first display.
     bool open(const std::string& title);
+    // Whether SDL's started video shows on a display, not only in memory.
+    [[nodiscard]] static bool onADisplay();
     [[nodiscard]] Size size() const { return size_; }
     // How the screen stores its pixels; pictures prepared in it are drawn by a plain copy.
     [[nodiscard]] PixelLayout layout() const { return layout_; }

@@ -3,10 +3,8 @@
 
 #include <cstring>
 
-#ifdef MARQUELLE_HAVE_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#endif
 
 namespace marquelle::platform {
 namespace {
@@ -20,14 +18,13 @@ bool videoDriverIs(const char* name) {
     return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
-// What an X server offers. Without Xlib to ask, a graphics card and a window manager are
-// assumed, which costs time where they are missing but never a picture.
+// What an X server offers. A server that cannot be asked is taken to have a graphics card and a
+// window manager, which costs time where they are missing but never a picture.
 struct XServerTraits {
     bool rendersDirectly = true;
     bool hasWindowManager = true;
 };
 
-#ifdef MARQUELLE_HAVE_XLIB
 bool hasExtension(Display* display, const char* name) {
     int opcode = 0;
     int firstEvent = 0;
@@ -53,18 +50,15 @@ bool hasWindowManager(Display* display) {
     }
     return status == Success && type == XA_WINDOW && count == 1;
 }
-#endif
 
 XServerTraits askXServer() {
     XServerTraits traits;
-#ifdef MARQUELLE_HAVE_XLIB
     Display* display = XOpenDisplay(nullptr);
     if (display != nullptr) {
         traits.rendersDirectly = hasExtension(display, "DRI3") || hasExtension(display, "DRI2");
         traits.hasWindowManager = hasWindowManager(display);
         XCloseDisplay(display);
     }
-#endif
     return traits;
 }
 

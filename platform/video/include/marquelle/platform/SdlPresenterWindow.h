@@ -15,4 +15,8 @@ namespace marquelle::platform {
 // shows what was drawn last (no WM_PAINT reaches the procedure).
 std::unique_ptr<PresenterWindow> makeSdlPresenterWindow(std::string title = "Presentation");
 
+// Whether SDL's video can show a window on a display (a driver named in SDL_VIDEODRIVER counts
+// as one). Without one, SDL would only draw into memory.
+bool sdlDisplayAvailable();
+
 } // namespace marquelle::platform
