@@ -41,14 +41,20 @@ constexpr int exitDeadlocked = 3;
 // A sound whose length cannot be told plays this long in a dry run.
 constexpr std::uint32_t unknownSoundLengthMmtime = 5 * platform::mmtimePerSecond;
 
-// How long a dry run lets a sound play: its own length where it can be told. A file that does
-// not exist cannot be loaded, so it has none.
+// How long a dry run lets a sound play: what the sound devices answer for the file, so that a
+// dry run times a show as it plays live and as a render plays it; a file they cannot load has
+// no length. Without them, its own length where it can be told. A file that does not exist
+// cannot be loaded, so it has none.
 std::optional<std::uint32_t> dryRunSoundLengthMmtime(const std::string& path) {
+#ifdef MARQUELLE_HAVE_SDL_SOUND
+    return platform::loadableSoundLengthMmtime(path);
+#else
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
     return platform::soundFileLengthMmtime(path).value_or(unknownSoundLengthMmtime);
+#endif
 }
 
 // Where the trace goes: --trace or MARQUELLE_TRACE, else standard output for a dry run.
