@@ -83,52 +83,18 @@ bool playsFromDisc(const std::string& file) {
     return false;
 }
 
-// The compact disc as the show's devices would find it, for the dry run's recording devices:
-// a dry run of a show that plays from the disc hears what a render or the live show hears.
-// Nothing when there is no device or no disc in it.
-void describeDisc(platform::MediaScript& script) {
-#ifdef MARQUELLE_HAVE_SDL_SOUND
-    auto clock = platform::makeVirtualClock();
-    platform::Trace quiet(*clock);
-    auto sound = platform::makeOfflineSound(*clock, quiet, {});
-    platform::MediaDevices& devices = sound->devices();
-    std::uint32_t count = 0;
-    platform::DeviceId disc = 0;
-    if (devices.systemQuantity(platform::DeviceType::CompactDiscAudio, count) !=
-            platform::MediaOk ||
-        count == 0 ||
-        devices.openType(platform::DeviceType::CompactDiscAudio, disc) != platform::MediaOk) {
-        return;
-    }
-    std::uint32_t isAudio = 0;
-    std::uint32_t endMmtime = 0;
-    if (devices.statusAudioTrack(disc, isAudio) == platform::MediaOk &&
-        devices.statusLength(disc, endMmtime) == platform::MediaOk) {
-        script.hasDiscDevice = true;
-        script.discIsAudio = isAudio != 0;
-        script.discEndMmtime = endMmtime;
-        std::uint32_t startMmtime = 0;
-        for (std::int32_t track = 1;
-             devices.statusTrackPosition(disc, track, startMmtime) == platform::MediaOk;
-             ++track) {
-            script.trackStartsMmtime.push_back(startMmtime);
-        }
-    }
-    devices.close(disc);
-#else
-    (void)script;
-#endif
-}
-
+// A dry run of a show that plays from the compact disc hears the disc a render or the live
+// show hears; other shows leave the drive alone.
 platform::MediaScript dryRunScript(const present::CommandLine& commandLine) {
     platform::MediaScript script;
     script.probeLengthMmtime = dryRunSoundLengthMmtime;
+#ifdef MARQUELLE_HAVE_SDL_SOUND
     if (playsFromDisc(commandLine.show.file)) {
-        describeDisc(script);
+        platform::describeDisc(script);
     }
+#endif
     return script;
 }
-
 // Where the trace goes: --trace or MARQUELLE_TRACE, else standard output for a dry run.
 class TraceOutput {
   public:

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/platform/OfflineSound.h"
 #include "EnvironmentOverride.h"
+#include "MidiBytes.h"
 #include "TemporaryFolder.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/SdlSound.h"
 #include "marquelle/platform/SoundFiles.h"
 
@@ -276,6 +278,87 @@ TEST(OfflineSoundFailures, RequestsThatCannotBeMetAnswerAsLive) {
     std::uint32_t count = 0;
     EXPECT_EQ(devices.systemQuantity(DeviceType::CompactDiscAudio, count), MediaNoDevice);
     EXPECT_EQ(devices.openType(DeviceType::CompactDiscAudio, disc), MediaNoDevice);
+}
+
+// Every answer the show acts on, one request per line: what a dry run's scripted devices
+// answer must be what the devices of a render answer.
+std::vector<std::string> showQuestions(MediaDevices& devices,
+                                       const std::vector<std::string>& elements) {
+    std::vector<std::string> answers;
+    const auto note = [&](const std::string& request, int result, std::uint32_t value) {
+        answers.push_back(request + " -> " + std::to_string(result) + " " + std::to_string(value));
+    };
+    for (const std::string& element : elements) {
+        DeviceId id = 0;
+        note("open " + element, devices.openElement(element, true, true, id), id != 0);
+        std::uint32_t lengthMmtime = 0;
+        if (id != 0) {
+            note("length", devices.statusLength(id, lengthMmtime), lengthMmtime);
+            devices.close(id);
+        }
+    }
+    std::uint32_t count = 0;
+    const int known = devices.systemQuantity(DeviceType::CompactDiscAudio, count);
+    note("discs", known == MediaOk ? 0 : 1, 0);
+    DeviceId disc = 0;
+    if (known == MediaOk && devices.openType(DeviceType::CompactDiscAudio, disc) == MediaOk) {
+        std::uint32_t isAudio = 0;
+        note("audio", devices.statusAudioTrack(disc, isAudio), isAudio);
+        DiscIdentifier identifier{};
+        devices.discIdentifier(disc, identifier);
+        note("last track", 0, identifier[3]);
+        note("end", 0,
+             identifier[4] | identifier[5] << 8 | identifier[6] << 16 |
+                 static_cast<std::uint32_t>(identifier[7]) << 24);
+        for (std::int32_t track = 0; track <= 4; ++track) {
+            std::uint32_t startMmtime = 0;
+            const int result = devices.statusTrackPosition(disc, track, startMmtime);
+            note("track " + std::to_string(track), result, result == MediaOk ? startMmtime : 0);
+        }
+    }
+    return answers;
+}
+
+TEST(OfflineSoundDryRun, ScriptedDevicesAnswerAsTheDevicesOfARender) {
+    testing::TemporaryFolder folder;
+    std::vector<std::string> elements;
+    const auto add = [&](const std::string& name) {
+        elements.push_back(folder.file(name));
+        return elements.back();
+    };
+    ASSERT_TRUE(writeWaveFile(add("stereo.wav"), stereoSines(44100, 30000), 2, 44100));
+    ASSERT_TRUE(writeWaveFile(add("mono.wav"), std::vector<std::int16_t>(12345, 7), 1, 8000));
+    std::ofstream(add("damaged.wav")) << "RIFF....WAVEfmt nothing more";
+    std::ofstream(add("text.wav")) << "not a sound at all";
+    add("missing.wav");
+    MidiSong song;
+    song.notes = {{0, 960, 60, 100}};
+    ASSERT_TRUE(writeMidiFile(add("tune.mid"), song));
+    {
+        // A division of 0 ticks: the piece cannot be timed.
+        const testing::Bytes untimed = testing::midiFile(
+            0, 0, {testing::join({testing::delta(0), {0x90, 60, 100}, testing::endOfTrack()})});
+        std::ofstream(add("untimed.mid"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(untimed.data()),
+                   static_cast<std::streamsize>(untimed.size()));
+    }
+    const DiscTrack second{DiscTrack::Kind::Audio, std::vector<std::int16_t>(2 * 44100, 100)};
+    const DiscTrack data{DiscTrack::Kind::Data, std::vector<std::int16_t>(2 * 44100)};
+    for (const bool withDisc : {true, false}) {
+        const auto cue = writeCueBinImage(folder.path(), "disc", {second, second, data});
+        ASSERT_TRUE(cue);
+        const testing::EnvironmentOverride cdrom("MARQUELLE_CDROM",
+                                                 withDisc ? *cue : folder.file("none.cue"));
+        auto clock = makeVirtualClock();
+        Trace trace(*clock);
+        auto sound = makeOfflineSound(*clock, trace, {});
+        MediaScript script;
+        script.probeLengthMmtime = loadableSoundLengthMmtime;
+        describeDisc(script);
+        RecordingMediaDevices dryRun(std::move(script));
+        EXPECT_EQ(showQuestions(dryRun, elements), showQuestions(sound->devices(), elements))
+            << (withDisc ? "with" : "without") << " a disc";
+    }
 }
 
 // A wave file in another format than the mix's is converted exactly as the live mixer converts

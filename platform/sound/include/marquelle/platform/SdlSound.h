@@ -3,6 +3,7 @@
 
 #include "marquelle/platform/Clock.h"
 #include "marquelle/platform/MediaDevices.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/Tone.h"
 #include "marquelle/platform/Trace.h"
 
@@ -32,5 +33,11 @@ SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace);
 // header, else from its decoded samples. Nothing for a file the devices cannot load (a file
 // that is missing, damaged, or of a kind other than wave audio and MIDI).
 std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path);
+
+// Writes the disc the sound devices would play (the drive or image that MARQUELLE_CDROM names,
+// else the default drive) into a dry run's script: its tracks' starts, its end, and whether it
+// starts with audio, as the compact-disc device answers them. Without a drive, or without a
+// disc in it, the script keeps no disc device, and the show finds none, as it would live.
+void describeDisc(MediaScript& script);
 
 } // namespace marquelle::platform
