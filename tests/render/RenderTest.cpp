@@ -374,9 +374,24 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
     }
 }
 
-// The movie most people make: it plays elsewhere, so what counts is its codecs, its colours
-// (through the loss of YUV and H.264) and its length.
-TEST(RenderMp4Test, SolidColoursLastTheShow) {
+// The movies made to play elsewhere: what counts is their codecs, their colours (through the
+// loss of YUV and the encoder) and their length.
+struct LossyCase {
+    const char* name;
+    const char* file;
+    const char* videoCodec;
+    const char* audioCodec;
+    int sampleRate;
+};
+
+std::ostream& operator<<(std::ostream& out, const LossyCase& row) {
+    return out << row.name;
+}
+
+class RenderLossyTest : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
+    const LossyCase& row = GetParam();
     ShowFolder folder;
     Presentation show;
     const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0, 0x10C060};
@@ -388,12 +403,14 @@ TEST(RenderMp4Test, SolidColoursLastTheShow) {
     folder.save(show);
     const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
-    const auto rendered = runPresent("--render show.mp4 --screen 320x240 show.PRS");
+    const auto rendered =
+        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
 
-    const Movie movie = readMovie("show.mp4");
-    EXPECT_EQ(movie.videoCodec, "h264");
-    EXPECT_EQ(movie.audioCodec, "aac");
+    const Movie movie = readMovie(row.file);
+    EXPECT_EQ(movie.videoCodec, row.videoCodec);
+    EXPECT_EQ(movie.audioCodec, row.audioCodec);
+    EXPECT_EQ(movie.sampleRate, row.sampleRate);
     EXPECT_EQ(movie.primaries, AVCOL_PRI_BT709);
     EXPECT_EQ(movie.transfer, AVCOL_TRC_BT709);
     EXPECT_EQ(movie.colourSpace, AVCOL_SPC_BT709);
@@ -410,7 +427,9 @@ TEST(RenderMp4Test, SolidColoursLastTheShow) {
         const auto frame = std::find_if(
             movie.frames.begin(), movie.frames.end(),
             [&](const MovieFrame& shown) { return shown.atMs == drawTimes[index]; });
-        ASSERT_NE(frame, movie.frames.end()) << "no frame at " << drawTimes[index] << " ms";
+        ASSERT_NE(frame, movie.frames.end())
+            << "no frame at " << drawTimes[index] << " ms; first at " << movie.frames[0].atMs
+            << ", " << movie.frames.size() << " in all";
         const std::uint32_t centre =
             frame->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
                           static_cast<std::size_t>(screen.width / 2)];
@@ -422,10 +441,18 @@ TEST(RenderMp4Test, SolidColoursLastTheShow) {
     }
     ASSERT_FALSE(movie.frames.empty());
     EXPECT_EQ(movie.frames.back().atMs, endMs);
-    const auto soundMs = static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / sampleRate;
-    EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 1024.0 * 1000 / sampleRate);
+    // Within one encoder frame of sound.
+    const auto soundMs =
+        static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
+    EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 25.0);
     EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderLossyTest,
+    ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
+                      LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be rendered is said, and leaves no file.
 struct RefusalCase {

@@ -70,6 +70,7 @@ class Output {
         }
         // No writing-library version, time or random identifiers in the file.
         context_->flags |= AVFMT_FLAG_BITEXACT;
+        context_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
         const int opened = avio_open(&context_->pb, partPath.c_str(), AVIO_FLAG_WRITE);
         if (opened < 0) {
             error = "cannot write " + partPath + ": " + describe(opened);
