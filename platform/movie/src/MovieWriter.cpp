@@ -315,7 +315,15 @@ class FfmpegMovieWriter final : public MovieWriter {
         if (globalHeader) {
             context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
-        const int opened = avcodec_open2(&context, codec, nullptr);
+        AVDictionary* options = nullptr;
+        if (format_.audioEncoder == "aac") {
+            // The coding tools that search hardest cost more than the pictures' encoding.
+            av_dict_set(&options, "aac_pns", "0", 0);
+            av_dict_set(&options, "aac_tns", "0", 0);
+            av_dict_set(&options, "aac_is", "0", 0);
+        }
+        const int opened = avcodec_open2(&context, codec, &options);
+        av_dict_free(&options);
         if (opened < 0) {
             error = "cannot start the " + format_.audioEncoder + " encoder: " + describe(opened);
             return false;
