@@ -37,10 +37,13 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
 
     // Runs `change` under the mixer's lock with the mix brought up to the clock's present, so
     // that it takes effect from the present frame on (from the first frame not yet mixed, if
-    // the render has taken frames ahead of the clock).
+    // the render has taken frames ahead of the clock). The clock is read before the lock is
+    // taken, so the mixer's lock is never held while waiting for the clock's: the render may
+    // take frames from wherever it likes. The caller, a thread of the show, holds time still.
     template <typename Change> void atPresent(Change&& change) {
+        const std::int64_t presentFrame = frameAt(clock_.nowMs());
         std::lock_guard lock(mutex_);
-        mixUntil(frameAt(clock_.nowMs()));
+        mixUntil(presentFrame);
         change();
     }
 

@@ -5,6 +5,9 @@
 #include "SdlMediaDevices.h"
 #include "ToneSource.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace marquelle::platform {
 namespace {
 
@@ -57,6 +60,10 @@ class MixedOfflineSound final : public OfflineSound {
 
 std::unique_ptr<OfflineSound> makeOfflineSound(Clock& clock, Trace& trace,
                                                const OfflineSoundSettings& settings) {
+    if (settings.sampleRate <= 0) {
+        throw std::invalid_argument("off-line sound: the sample rate " +
+                                    std::to_string(settings.sampleRate) + " is not positive");
+    }
     return std::make_unique<MixedOfflineSound>(clock, trace, settings.sampleRate);
 }
 
