@@ -23,7 +23,7 @@ MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
       mUi(std::make_unique<Ui::MainWindow>()), mPresentation(presentation), mServices(services),
-      mCommands(presentation, *this, services) {
+      mCommands(presentation, *this, services), mVideoExport(presentation, services, this) {
     mUi->setupUi(this);
     setWindowIcon(makeWindowIcon());
     mUi->clientArea->installEventFilter(this);
@@ -33,6 +33,7 @@ MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     connect(mUi->actionDefaultSettings, &QAction::triggered, this, &MainWindow::onDefaultSettings);
     connect(mUi->actionSave, &QAction::triggered, this, &MainWindow::onSave);
     connect(mUi->actionSaveAs, &QAction::triggered, this, &MainWindow::onSaveAs);
+    connect(mUi->actionExportVideo, &QAction::triggered, this, &MainWindow::onExportVideo);
     connect(mUi->actionExit, &QAction::triggered, this, &MainWindow::onExit);
     connect(mUi->actionHelp, &QAction::triggered, this, &MainWindow::onHelp);
     connect(mUi->actionAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
@@ -149,6 +150,10 @@ void MainWindow::onDefaultSettings() {
 
 void MainWindow::onSave() {
     mCommands.onSave();
+}
+
+void MainWindow::onExportVideo() {
+    mVideoExport.start();
 }
 
 void MainWindow::onSaveAs() {

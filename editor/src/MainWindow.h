@@ -3,6 +3,7 @@
 
 #include "DocumentCommands.h"
 #include "EditorServices.h"
+#include "VideoExport.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/MediaDevices.h"
 
@@ -50,6 +51,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     void placeAndShow(int screenWidth, int screenHeight);
 
     [[nodiscard]] DocumentCommands& commands() { return mCommands; }
+    [[nodiscard]] VideoExport& videoExport() { return mVideoExport; }
     [[nodiscard]] QWidget* clientArea() const;
 
     WindowHandle dialogOwner() override;
@@ -70,6 +72,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     void onDefaultSettings();
     void onSave();
     void onSaveAs();
+    void onExportVideo();
     void onExit();
     void onHelp();
     void ShowAbout();
@@ -80,6 +83,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     Presentation& mPresentation;
     EditorServices& mServices;
     DocumentCommands mCommands;
+    VideoExport mVideoExport;
 };
 
 } // namespace marquelle::editor

@@ -79,6 +79,8 @@ class Parser {
     void dryRun(std::string_view) { result_.dryRun = true; }
     void check(std::string_view) { result_.check = true; }
     void trace(std::string_view text) { result_.traceFile = std::string(text); }
+    void render(std::string_view text) { result_.renderFile = std::string(text); }
+    void progress(std::string_view) { result_.progress = true; }
 
     void pressAfter(std::string_view text) {
         if (const auto delayMs = readCount(text)) {
@@ -101,6 +103,7 @@ class Parser {
     void screen(std::string_view text) {
         if (const auto size = readScreen(text)) {
             result_.screen = *size;
+            screenGiven_ = true;
         } else {
             refuse("--screen needs WIDTHxHEIGHT, not \"" + std::string(text) + "\"");
         }
@@ -134,6 +137,7 @@ class Parser {
     }
 
     void unknown(int shortName);
+    void renderScreen();
     void takePositional();
     void applyDryRunDefaults();
 
@@ -143,6 +147,7 @@ class Parser {
     CommandLine result_;
     bool inputsGiven_ = false;
     bool passesGiven_ = false;
+    bool screenGiven_ = false;
 };
 
 // Long-only options get getopt values above every character.
@@ -171,6 +176,13 @@ const std::vector<OptionSpec>& optionSpecs() {
          &Parser::passes},
         {"trace", 0, "FILE", "write the show's trace to FILE (also MARQUELLE_TRACE)",
          &Parser::trace},
+        {"render", 0, "OUT",
+         "play as --dry-run does and write the show to the video OUT:\n"
+         ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (lossless);\n"
+         "screen 1920x1080 unless --screen says otherwise (even sizes)",
+         &Parser::render},
+        {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
+         &Parser::progress},
         {"help", 'h', nullptr, "print this help and exit", &Parser::help},
         {"version", 'V', nullptr, "print the version and exit", &Parser::version},
     };
@@ -255,11 +267,29 @@ CommandLine Parser::parse() {
     if (result_.action == CommandLine::Action::Show && result_.check && result_.dryRun) {
         refuse("--check and --dry-run cannot be combined");
     }
+    if (result_.action == CommandLine::Action::Show && result_.renderFile &&
+        (result_.check || result_.dryRun)) {
+        refuse("--render cannot be combined with --check or --dry-run");
+    }
+    if (result_.action == CommandLine::Action::Show && result_.renderFile) {
+        renderScreen();
+    }
     if (result_.action == CommandLine::Action::Show) {
         takePositional();
         applyDryRunDefaults();
     }
     return result_;
+}
+
+// A video is 1920x1080 unless told, and its encoders take even sizes only.
+void Parser::renderScreen() {
+    if (!screenGiven_) {
+        result_.screen = {1920, 1080};
+    } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
+        refuse("--screen for --render needs an even width and height, not " +
+               std::to_string(result_.screen.width) + "x" +
+               std::to_string(result_.screen.height));
+    }
 }
 
 void Parser::takePositional() {
@@ -281,8 +311,9 @@ void Parser::takePositional() {
     }
 }
 
+// A render plays as a dry run does.
 void Parser::applyDryRunDefaults() {
-    if (!result_.dryRun) {
+    if (!result_.dryRun && !result_.renderFile) {
         return;
     }
     if (!result_.show.pressAfterMs && !inputsGiven_) {

@@ -135,6 +135,31 @@ TEST(CommandLine, CheckTakesTheFileAndNoDryRun) {
     EXPECT_EQ(parse({"--check", "--dry-run", "a.PRS"}).action, CommandLine::Action::Refuse);
 }
 
+TEST(CommandLine, RenderPlaysAsADryRunOnAnEvenScreen) {
+    const CommandLine render = parse({"--render", "out.mp4", "--progress", "a.PRS", "2", "1"});
+    EXPECT_EQ(render.action, CommandLine::Action::Show);
+    EXPECT_EQ(render.renderFile, "out.mp4");
+    EXPECT_TRUE(render.progress);
+    EXPECT_FALSE(render.dryRun);
+    EXPECT_EQ(render.show.pressAfterMs, 1000);
+    EXPECT_EQ(render.show.passLimit, 2);
+    EXPECT_EQ(render.screen.width, 1920);
+    EXPECT_EQ(render.screen.height, 1080);
+    EXPECT_EQ(render.show.startSlide, 2);
+
+    const CommandLine sized = parse({"--render=out.mkv", "--screen", "640x360", "a.PRS"});
+    EXPECT_EQ(sized.screen.width, 640);
+    EXPECT_EQ(sized.screen.height, 360);
+
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"--render", "o.mp4", "--screen", "641x360", "a"},
+          std::vector<std::string>{"--render", "o.mp4", "--dry-run", "a"},
+          std::vector<std::string>{"--render", "o.mp4", "--check", "a"},
+          std::vector<std::string>{"a", "--render"}}) {
+        EXPECT_EQ(parse(refused).action, CommandLine::Action::Refuse) << refused.back();
+    }
+}
+
 TEST(CommandLine, ReadsDecimalLikeAtoi) {
     constexpr auto largest = std::numeric_limits<std::int32_t>::max();
     constexpr auto smallest = std::numeric_limits<std::int32_t>::min();

@@ -19,20 +19,7 @@ namespace {
 
 // 8000 bytes a second, so 12000 bytes of silence play 1.5 s.
 std::string oneAndAHalfSecondWave() {
-    std::string out = "RIFF";
-    demo::detail::put(out, 36 + 12000, 4);
-    out += "WAVEfmt ";
-    demo::detail::put(out, 16, 4);
-    demo::detail::put(out, 1, 2);
-    demo::detail::put(out, 1, 2);
-    demo::detail::put(out, 8000, 4);
-    demo::detail::put(out, 8000, 4);
-    demo::detail::put(out, 1, 2);
-    demo::detail::put(out, 8, 2);
-    out += "data";
-    demo::detail::put(out, 12000, 4);
-    out.append(12000, '\x80');
-    return out;
+    return silentWave(12000);
 }
 
 // A timed slide, then one that lasts as long as its sound.

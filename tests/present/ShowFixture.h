@@ -24,8 +24,26 @@ namespace marquelle::present_test {
 
 using test_support::TraceEvent;
 
+// A wave file of `dataBytes` bytes of silence, 8-bit mono at 8000 bytes a second.
+inline std::string silentWave(std::uint32_t dataBytes) {
+    std::string out = "RIFF";
+    demo::detail::put(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    demo::detail::put(out, 16, 4);
+    demo::detail::put(out, 1, 2);
+    demo::detail::put(out, 1, 2);
+    demo::detail::put(out, 8000, 4);
+    demo::detail::put(out, 8000, 4);
+    demo::detail::put(out, 1, 2);
+    demo::detail::put(out, 8, 2);
+    out += "data";
+    demo::detail::put(out, dataBytes, 4);
+    out.append(dataBytes, '\x80');
+    return out;
+}
+
 // A fresh folder for one test's files, current while the test runs (the show finds its
-// "beeoong.wav" there), removed afterwards.
+// "beeoong.wav" there, a wave the sound devices can load), removed afterwards.
 class ShowFolder {
   public:
     ShowFolder() : previous_(std::filesystem::current_path()) {
@@ -36,7 +54,7 @@ class ShowFolder {
         }
         path_ = pattern;
         std::filesystem::current_path(path_);
-        demo::writeFile(file("beeoong.wav"), "");
+        demo::writeFile(file("beeoong.wav"), silentWave(800));
     }
     ShowFolder(const ShowFolder&) = delete;
     ShowFolder& operator=(const ShowFolder&) = delete;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AudioOutput.h"
 
+#include "CdDevice.h"
 #include "ChangeSignal.h"
+#include "FileDevice.h"
+#include "MixLayers.h"
 #include "QuietAlsa.h"
 
 #include <SDL.h>
@@ -126,23 +129,19 @@ void AudioOutput::postMix(void* self, std::uint8_t* stream, int byteCount) {
 
 void AudioOutput::mix(std::int16_t* samples, int sampleCount) {
     std::lock_guard lock(sourcesMutex_);
-    for (StreamSource* source : sourcesUnderGain_) {
-        source->mixInto(samples, sampleCount);
-    }
-    applyGain(samples, sampleCount);
-    for (StreamSource* source : sourcesAboveGain_) {
-        source->mixInto(samples, sampleCount);
-    }
+    mixLayers(samples, sampleCount, sourcesUnderGain_, gainPercent_.load(), sourcesAboveGain_);
 }
 
-void AudioOutput::applyGain(std::int16_t* samples, int sampleCount) const {
-    const auto gain = static_cast<std::int32_t>(gainPercent_.load());
-    if (gain >= 100) {
-        return;
-    }
-    for (int index = 0; index < sampleCount; ++index) {
-        samples[index] = static_cast<std::int16_t>(samples[index] * gain / 100);
-    }
+std::shared_ptr<SoundDevice> AudioOutput::makeFileDevice() {
+    return std::make_shared<FileDevice>(shared_from_this());
+}
+
+std::shared_ptr<SoundDevice> AudioOutput::makeDiscDevice(std::unique_ptr<DiscDrive> drive) {
+    return std::make_shared<CdDevice>(shared_from_this(), std::move(drive));
+}
+
+std::string AudioOutput::soundFontFile() {
+    return soundFontPath();
 }
 
 } // namespace marquelle::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AudioSink.h"
 #include "MidiSynthesiser.h"
 #include "StreamSource.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace marquelle::platform {
@@ -22,21 +24,27 @@ namespace marquelle::platform {
 // under the master volume (the MIDI synthesiser, the compact disc); then the master volume scales
 // the whole mix; then the sources above it (tones) are added, as a system beep is heard whatever
 // the multimedia volume is.
-class AudioOutput {
+class AudioOutput final : public AudioSink, public std::enable_shared_from_this<AudioOutput> {
   public:
     static constexpr int sampleRate = 44100;
     static constexpr int channelCount = 2;
 
     static std::shared_ptr<AudioOutput> acquire();
-    ~AudioOutput();
+    ~AudioOutput() override;
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    [[nodiscard]] bool available() const { return available_; }
+    [[nodiscard]] bool available() const override { return available_; }
 
     // The process's master volume, 0 to 100; 100 when the output opens.
-    void setGainPercent(std::uint32_t percent);
-    [[nodiscard]] std::uint32_t gainPercent() const { return gainPercent_.load(); }
+    void setGainPercent(std::uint32_t percent) override;
+    [[nodiscard]] std::uint32_t gainPercent() const override { return gainPercent_.load(); }
+
+    std::shared_ptr<SoundDevice> makeFileDevice() override;
+    std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) override;
+
+    // The soundfont the MIDI synthesiser plays with.
+    static std::string soundFontFile();
 
     // A mixer channel of the caller's own, until it is released.
     int acquireChannel();
@@ -56,7 +64,6 @@ class AudioOutput {
     void close();
     static void postMix(void* self, std::uint8_t* stream, int byteCount);
     void mix(std::int16_t* samples, int sampleCount);
-    void applyGain(std::int16_t* samples, int sampleCount) const;
 
     bool available_ = false;
     std::atomic<std::uint32_t> gainPercent_{100};

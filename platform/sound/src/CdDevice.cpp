@@ -6,20 +6,6 @@
 #include <algorithm>
 
 namespace marquelle::platform {
-namespace {
-
-constexpr std::int32_t leadInSectors = 150;
-
-std::uint32_t sectorToMmtime(std::int32_t sector) {
-    return static_cast<std::uint32_t>(std::max(0, sector + leadInSectors)) * mmtimePerCdFrame;
-}
-
-std::int32_t mmtimeToSector(std::uint32_t mmtime) {
-    return static_cast<std::int32_t>(mmtime / mmtimePerCdFrame) - leadInSectors;
-}
-
-} // namespace
-
 CdDevice::CdDevice(std::shared_ptr<AudioOutput> output, std::unique_ptr<DiscDrive> drive)
     : output_(std::move(output)), drive_(std::move(drive)) {
     std::lock_guard lock(mutex_);
@@ -52,8 +38,8 @@ int CdDevice::seek(std::uint32_t toMmtime) {
         return MediaNoDisc;
     }
     endStream();
-    positionSector_ =
-        std::clamp(mmtimeToSector(toMmtime), disc->tracks.front().firstSector, disc->leadOutSector);
+    positionSector_ = std::clamp(mmtimeToDiscSector(toMmtime), disc->tracks.front().firstSector,
+                                 disc->leadOutSector);
     return MediaOk;
 }
 
@@ -118,8 +104,8 @@ int CdDevice::statusLength(std::uint32_t& lengthMmtime) {
     if (disc == nullptr) {
         return MediaNoDisc;
     }
-    lengthMmtime =
-        sectorToMmtime(disc->leadOutSector) - sectorToMmtime(disc->tracks.front().firstSector);
+    lengthMmtime = discSectorToMmtime(disc->leadOutSector) -
+                   discSectorToMmtime(disc->tracks.front().firstSector);
     return MediaOk;
 }
 
@@ -133,7 +119,7 @@ int CdDevice::statusTrackPosition(std::int32_t track, std::uint32_t& startMmtime
     if (entry == nullptr) {
         return MediaBadTrack;
     }
-    startMmtime = sectorToMmtime(entry->firstSector);
+    startMmtime = discSectorToMmtime(entry->firstSector);
     return MediaOk;
 }
 
@@ -153,13 +139,7 @@ int CdDevice::discIdentifier(DiscIdentifier& identifier) {
     if (disc == nullptr) {
         return MediaNoDisc;
     }
-    identifier.fill(0);
-    identifier[3] = static_cast<std::uint8_t>(disc->tracks.back().number);
-    const std::uint32_t endMmtime = sectorToMmtime(disc->leadOutSector);
-    for (int index = 0; index < 4; ++index) {
-        identifier[static_cast<std::size_t>(4 + index)] =
-            static_cast<std::uint8_t>(endMmtime >> (8 * index));
-    }
+    identifier = disc->identifier();
     return MediaOk;
 }
 

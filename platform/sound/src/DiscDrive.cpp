@@ -62,6 +62,17 @@ std::int32_t DiscContents::audioEndFrom(std::int32_t sector) const {
     return leadOutSector;
 }
 
+DiscIdentifier DiscContents::identifier() const {
+    DiscIdentifier identifier{};
+    identifier[3] = static_cast<std::uint8_t>(tracks.back().number);
+    const std::uint32_t endMmtime = discSectorToMmtime(leadOutSector);
+    for (int index = 0; index < 4; ++index) {
+        identifier[static_cast<std::size_t>(4 + index)] =
+            static_cast<std::uint8_t>(endMmtime >> (8 * index));
+    }
+    return identifier;
+}
+
 std::unique_ptr<DiscDrive> DiscDrive::open() {
     silenceLibrary();
     const char* named = std::getenv("MARQUELLE_CDROM");

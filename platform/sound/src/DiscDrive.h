@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "marquelle/platform/MediaDevices.h"
+
 #include <cdio/cdio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,6 +13,18 @@
 #include <vector>
 
 namespace marquelle::platform {
+
+// Disc positions in MMTIME are the disc's own time, lead-in included: logical sector 0 lies
+// after the 2-second lead-in.
+inline constexpr std::int32_t discLeadInSectors = 150;
+
+inline std::uint32_t discSectorToMmtime(std::int32_t sector) {
+    return static_cast<std::uint32_t>(std::max(0, sector + discLeadInSectors)) * mmtimePerCdFrame;
+}
+
+inline std::int32_t mmtimeToDiscSector(std::uint32_t mmtime) {
+    return static_cast<std::int32_t>(mmtime / mmtimePerCdFrame) - discLeadInSectors;
+}
 
 struct DiscTrackEntry {
     int number = 0;
@@ -27,6 +42,8 @@ struct DiscContents {
     [[nodiscard]] const DiscTrackEntry* trackAt(std::int32_t sector) const;
     // Where audio from `sector` on stops: the next data track or the end of the disc.
     [[nodiscard]] std::int32_t audioEndFrom(std::int32_t sector) const;
+    // The last track's number, then the end of the disc in MMTIME.
+    [[nodiscard]] DiscIdentifier identifier() const;
 };
 
 // The compact-disc drive or disc image that MARQUELLE_CDROM names (a .cue, .bin, .toc or .nrg

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MidiSynthesiser.h"
 
+#include <algorithm>
 #include <future>
 
 namespace marquelle::platform {
@@ -9,6 +10,8 @@ namespace {
 
 // FluidSynth's default of 0.2 makes a piece much quieter than the wave sounds beside it.
 constexpr double synthesiserGain = 1.0;
+// FluidSynth's own block: it renders this many frames at a time.
+constexpr int synthesiserBlockFrames = 64;
 
 } // namespace
 
@@ -87,17 +90,29 @@ void MidiSynthesiser::deletePlayer() {
     fluid_synth_all_sounds_off(synth_, -1);
 }
 
+// FluidSynth renders in blocks of its own and hands them out in whatever pieces it is asked
+// for, so its sound does not depend on how the mix is cut into buffers. Whether it is idle is
+// asked only where one of its blocks starts, so that this does not depend on the cut either: the
+// off-line mix of a render, cut wherever the render takes it, is the same sample for sample.
 void MidiSynthesiser::mixInto(std::int16_t* samples, int sampleCount) {
     std::lock_guard lock(mutex_);
-    // Idle until the first piece, and once the last one is over and its notes have died away.
-    if (ticket_ == 0 || (player_ == nullptr && fluid_synth_get_active_voice_count(synth_) == 0)) {
-        return;
-    }
     const int frames = sampleCount / 2;
     rendered_.resize(static_cast<std::size_t>(sampleCount));
-    fluid_synth_write_s16(synth_, frames, rendered_.data(), 0, 2, rendered_.data(), 1, 2);
-    for (int index = 0; index < sampleCount; ++index) {
-        addSaturating(samples[index], rendered_[static_cast<std::size_t>(index)]);
+    for (int done = 0; done < frames;) {
+        // Idle until the first piece, and once the last one is over and its notes have died away.
+        if (framesIntoBlock_ == 0 &&
+            (ticket_ == 0 ||
+             (player_ == nullptr && fluid_synth_get_active_voice_count(synth_) == 0))) {
+            return;
+        }
+        const int count = std::min(frames - done, synthesiserBlockFrames - framesIntoBlock_);
+        std::int16_t* const part = rendered_.data() + static_cast<std::ptrdiff_t>(done) * 2;
+        fluid_synth_write_s16(synth_, count, part, 0, 2, part, 1, 2);
+        for (int index = 0; index < count * 2; ++index) {
+            addSaturating(samples[done * 2 + index], part[index]);
+        }
+        done += count;
+        framesIntoBlock_ = (framesIntoBlock_ + count) % synthesiserBlockFrames;
     }
 }
 

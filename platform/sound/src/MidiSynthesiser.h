@@ -49,6 +49,7 @@ class MidiSynthesiser final : public StreamSource {
     fluid_player_t* player_ = nullptr;
     std::uint64_t ticket_ = 0;
     std::vector<std::int16_t> rendered_;
+    int framesIntoBlock_ = 0; // of FluidSynth's own block
 };
 
 } // namespace marquelle::platform

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SdlMediaDevices.h"
 
-#include "CdDevice.h"
 #include "DiscDrive.h"
-#include "FileDevice.h"
 
 namespace marquelle::platform {
 
@@ -47,7 +45,7 @@ int SdlMediaDevices::openElement(const std::string& element, bool /*shareable*/,
     if (!output_->available()) {
         return MediaNoDevice;
     }
-    auto device = std::make_shared<FileDevice>(output_);
+    std::shared_ptr<SoundDevice> device = output_->makeFileDevice();
     const int result = device->load(element);
     if (result != MediaOk) {
         return result;
@@ -64,11 +62,11 @@ int SdlMediaDevices::openType(DeviceType type, DeviceId& id) {
     switch (type) {
     case DeviceType::WaveAudio:
     case DeviceType::Sequencer:
-        id = add(std::make_shared<FileDevice>(output_));
+        id = add(output_->makeFileDevice());
         return MediaOk;
     case DeviceType::CompactDiscAudio:
         if (auto drive = DiscDrive::open()) {
-            id = add(std::make_shared<CdDevice>(output_, std::move(drive)));
+            id = add(output_->makeDiscDevice(std::move(drive)));
             return MediaOk;
         }
         return MediaNoDevice;

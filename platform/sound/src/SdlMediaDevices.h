@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AudioOutput.h"
+#include "AudioSink.h"
 #include "SoundDevice.h"
 #include "marquelle/platform/MediaDevices.h"
 
@@ -11,12 +11,12 @@
 
 namespace marquelle::platform {
 
-// Hands out device ids and passes each request to its device. Requests to one device may come
-// from several threads: a device guards itself, and a play that waits holds no lock here, so
-// a stop or close from another thread ends it.
+// Hands out device ids and passes each request to its device, made by the sink it plays into.
+// Requests to one device may come from several threads: a device guards itself, and a play that
+// waits holds no lock here, so a stop or close from another thread ends it.
 class SdlMediaDevices final : public MediaDevices {
   public:
-    explicit SdlMediaDevices(std::shared_ptr<AudioOutput> output) : output_(std::move(output)) {}
+    explicit SdlMediaDevices(std::shared_ptr<AudioSink> output) : output_(std::move(output)) {}
     ~SdlMediaDevices() override;
 
     int openElement(const std::string& element, bool shareable, bool readOnly,
@@ -44,7 +44,7 @@ class SdlMediaDevices final : public MediaDevices {
     DeviceId add(std::shared_ptr<SoundDevice> device);
     template <typename Request> int withDevice(DeviceId id, Request request);
 
-    std::shared_ptr<AudioOutput> output_;
+    std::shared_ptr<AudioSink> output_;
     std::mutex mutex_;
     std::map<DeviceId, std::shared_ptr<SoundDevice>> devices_;
     DeviceId lastId_ = 0;

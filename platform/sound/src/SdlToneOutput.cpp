@@ -2,7 +2,6 @@
 #include "SdlToneOutput.h"
 
 #include "ToneSource.h"
-#include "marquelle/platform/SoundSynthesiser.h"
 
 namespace marquelle::platform {
 
@@ -14,11 +13,7 @@ void SdlToneOutput::tone(int frequencyHz, int durationMs) {
         clock_.sleepMs(durationMs);
         return;
     }
-    constexpr double toneAmplitude = 0.4;
-    const SynthNote note{static_cast<double>(frequencyHz), 0,
-                         static_cast<std::uint32_t>(durationMs), toneAmplitude, 0.0};
-    ToneSource source(
-        synthesiseNotes(std::span(&note, 1), AudioOutput::sampleRate, AudioOutput::channelCount));
+    ToneSource source(toneSamples(frequencyHz, durationMs, AudioOutput::sampleRate));
     output_->addSource(&source, AudioOutput::Placement::AboveMasterVolume);
     clock_.sleepMs(durationMs);
     output_->removeSource(&source);

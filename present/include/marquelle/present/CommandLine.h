@@ -23,11 +23,14 @@ struct CommandLine {
     bool dryRun = false;
     bool check = false;               // --check: check every slide's files, show nothing
     platform::Size screen{1024, 768}; // the dry run's screen
+    std::optional<std::string> renderFile; // --render OUT: the movie to write
+    bool progress = false;                 // --progress: "progress MS TOTAL_MS" lines
     std::optional<std::string> traceFile;
 };
 
 // `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--check`, `--press-after MS`,
-// `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `-h`/`--help`,
+// `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `--render OUT`, `--progress`,
+// `-h`/`--help`,
 // `-V`/`--version`), read by getopt_long in any order; `--` ends the options and a minus sign
 // followed by a digit is a number (a START), not an option. An unknown option, a missing value
 // or a value given to an option that takes none refuses the line. The options are one table in
@@ -35,7 +38,9 @@ struct CommandLine {
 // or more file arguments the cycle is 0. A dry run presses every armed input 1000 ms after it is
 // armed unless
 // `--inputs` is given without `--press-after`, and ends a cycling show after two passes unless
-// `--passes` says otherwise. `--check` and `--dry-run` exclude each other.
+// `--passes` says otherwise. `--check` and `--dry-run` exclude each other. `--render OUT` (with
+// `--progress`) plays as a dry run does, on a 1920x1080 screen unless `--screen` gives another
+// of even sides, and excludes both.
 CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
 
 // The decimal reading of the standard atoi: leading white space, an optional sign, digits up

@@ -3,10 +3,14 @@
 
 #include "marquelle/platform/Clock.h"
 #include "marquelle/platform/MediaDevices.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/Tone.h"
 #include "marquelle/platform/Trace.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace marquelle::platform {
 
@@ -23,5 +27,18 @@ struct SoundBackend {
 // traced and timed. Tones record "tone" {hz, ms} in `trace` when it is given and take their
 // duration on `clock`; waiting for a sound to play to its end takes real time.
 SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace);
+
+// How long the sound devices play the file `path` for: the off-line devices of a render answer
+// this, a dry run should, and the live devices do for every wave and MIDI file. A MIDI file's
+// own length; a wave file's from its header, else from its decoded samples. Nothing for a file
+// the off-line devices cannot load: missing, damaged, or neither wave audio nor MIDI (which the
+// live mixer may still decode).
+std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path);
+
+// Writes the disc the sound devices would play (the drive or image that MARQUELLE_CDROM names,
+// else the default drive) into a dry run's script: its tracks' starts, its end, and whether it
+// starts with audio, as the compact-disc device answers them. Without a drive, or without a
+// disc in it, the script keeps no disc device, and the show finds none, as it would live.
+void describeDisc(MediaScript& script);
 
 } // namespace marquelle::platform

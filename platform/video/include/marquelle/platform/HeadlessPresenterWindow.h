@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marquelle/platform/Clock.h"
+#include "marquelle/platform/FrameSink.h"
 #include "marquelle/platform/PresenterWindow.h"
 
 #include <memory>
@@ -13,5 +14,11 @@ namespace marquelle::platform {
 // must take part in the clock (ClockParticipant) for the whole loop; the loop also ends when the
 // virtual clock finds the show deadlocked. Message boxes go to stderr as "title: text".
 std::unique_ptr<PresenterWindow> makeHeadlessPresenterWindow(Clock& clock, Size screen);
+
+// The same window with pixels, for a render: pictures are made ready for the screen as the live
+// window's load thread makes them (scaled, placed), composed onto a black screen of `screen`,
+// and every drawing hands the changed screen to `frames`.
+std::unique_ptr<PresenterWindow> makeComposingPresenterWindow(Clock& clock, Size screen,
+                                                              FrameSink& frames);
 
 } // namespace marquelle::platform

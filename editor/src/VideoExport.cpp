@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "VideoExport.h"
+
+#include "SavePresentation.h"
+#include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/Dialogs.h"
+#include "marquelle/platform/Sessions.h"
+
+#include <QByteArray>
+
+#include <filesystem>
+
+namespace marquelle::editor {
+namespace {
+
+constexpr const char* title = "Export Video";
+constexpr const char* scratchFileName = "export.tmp";
+constexpr int progressSteps = 1000;
+constexpr int stopWaitMs = 3000;
+
+void tell(platform::Dialogs& dialogs, const std::string& text, platform::MessageIcon icon,
+          QWidget* owner) {
+    dialogs.messageBox(
+        {text, title, platform::MessageButtons::Ok, icon, 1, static_cast<QWidget*>(owner)});
+}
+
+// As Present! writes its copy: under the scratch name, the document's own name put back.
+int writeScratchCopy(Presentation& presentation, QWidget* owner, platform::Dialogs& dialogs) {
+    const PathString savedName = presentation.fileName;
+    presentation.fileName = scratchFileName;
+    const int result = savePresentation(presentation, static_cast<QWidget*>(owner), dialogs);
+    presentation.fileName = savedName;
+    return result;
+}
+
+std::string presentProgram() {
+    const auto folder = platform::runningProgramDirectory();
+    return platform::locateProgram("present", folder ? folder->string() : std::string());
+}
+
+} // namespace
+
+VideoExport::VideoExport(Presentation& presentation, EditorServices& services, QWidget* owner,
+                         Chooser chooser)
+    : mPresentation(presentation), mServices(services), mOwner(owner),
+      mChooser(std::move(chooser)) {
+    if (!mChooser) {
+        mChooser = [this](const VideoExportChoice& proposal, QWidget* dialogOwner) {
+            return askWithDialog(proposal, mServices.dialogs, dialogOwner);
+        };
+    }
+}
+
+VideoExport::~VideoExport() {
+    if (running()) {
+        onCancel();
+    }
+}
+
+std::string VideoExport::proposedFile(const Presentation& presentation) {
+    const std::string name = presentation.fileName.str();
+    if (name.empty() || presentation.untitled != 0) {
+        return (std::filesystem::current_path() / "show.mp4").string();
+    }
+    return std::filesystem::absolute(std::filesystem::path(name).replace_extension(".mp4"))
+        .string();
+}
+
+std::optional<VideoExportChoice> VideoExport::askWithDialog(const VideoExportChoice& proposal,
+                                                            platform::Dialogs& dialogs,
+                                                            QWidget* owner) {
+    ExportVideoDialog dialog(proposal, dialogs, owner);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.choice();
+}
+
+bool VideoExport::running() const {
+    return mProcess && mProcess->state() != QProcess::NotRunning;
+}
+
+bool VideoExport::start() {
+    if (running() || mPresentation.slideCount == 0) {
+        return false;
+    }
+    VideoExportChoice proposal;
+    proposal.file = proposedFile(mPresentation);
+    const std::optional<VideoExportChoice> choice = mChooser(proposal, mOwner);
+    if (!choice) {
+        return false;
+    }
+    mChoice = *choice;
+    if (writeScratchCopy(mPresentation, mOwner, mServices.dialogs) != 0) {
+        return false;
+    }
+    mCancelled = false;
+    mProcess = std::make_unique<QProcess>();
+    connect(mProcess.get(), &QProcess::readyReadStandardOutput, this, &VideoExport::onOutput);
+    connect(mProcess.get(), &QProcess::finished, this, &VideoExport::onFinished);
+
+    mProgress = std::make_unique<QProgressDialog>(
+        QStringLiteral("Rendering %1...").arg(QString::fromStdString(mChoice.file)),
+        QStringLiteral("Cancel"), 0, progressSteps, mOwner);
+    mProgress->setWindowTitle(title);
+    mProgress->setWindowModality(Qt::WindowModal);
+    mProgress->setAutoClose(false);
+    mProgress->setAutoReset(false);
+    mProgress->setMinimumDuration(0);
+    mProgress->setValue(0);
+    connect(mProgress.get(), &QProgressDialog::canceled, this, &VideoExport::onCancel);
+
+    const QStringList arguments{QStringLiteral("--render"),
+                                QString::fromStdString(mChoice.file),
+                                QStringLiteral("--progress"),
+                                QStringLiteral("--screen"),
+                                QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
+                                QStringLiteral("--press-after"),
+                                QString::number(mChoice.waitSeconds * 1000),
+                                QString::fromLatin1(scratchFileName)};
+    mProcess->start(QString::fromStdString(presentProgram()), arguments);
+    if (!mProcess->waitForStarted()) {
+        const std::string why = mProcess->errorString().toStdString();
+        mProcess.reset();
+        mProgress.reset();
+        tell(mServices.dialogs, "Could not start the presenter \"present\":\n" + why,
+             platform::MessageIcon::Error, mOwner);
+        return false;
+    }
+    mProgress->show();
+    return true;
+}
+
+void VideoExport::onOutput() {
+    while (mProcess && mProcess->canReadLine()) {
+        const QList<QByteArray> words = mProcess->readLine().trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "progress") {
+            const qint64 doneMs = words[1].toLongLong();
+            const qint64 totalMs = words[2].toLongLong();
+            if (totalMs > 0 && mProgress) {
+                mProgress->setValue(static_cast<int>(doneMs * progressSteps / totalMs));
+            }
+        }
+    }
+}
+
+void VideoExport::onFinished(int exitCode, QProcess::ExitStatus status) {
+    if (mCancelled) {
+        return;
+    }
+    onOutput();
+    if (status == QProcess::NormalExit && exitCode == 0) {
+        endWith(true, "The video was saved as " + mChoice.file + ".");
+        return;
+    }
+    // The presenter names the problem on its last lines of standard error.
+    QString why = QString::fromLocal8Bit(mProcess->readAllStandardError()).trimmed();
+    if (why.isEmpty()) {
+        why = QStringLiteral("the presenter stopped (status %1)").arg(exitCode);
+    }
+    removeLeftovers();
+    endWith(false, "The video " + mChoice.file + " could not be made:\n" + why.toStdString());
+}
+
+void VideoExport::onCancel() {
+    if (!running() || mCancelled) {
+        return;
+    }
+    mCancelled = true;
+    // The presenter takes its part file with it when told to stop.
+    mProcess->terminate();
+    if (!mProcess->waitForFinished(stopWaitMs)) {
+        mProcess->kill();
+        mProcess->waitForFinished(stopWaitMs);
+    }
+    removeLeftovers();
+    if (mProgress) {
+        mProgress->hide();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(scratchFileName, ignored);
+    emit finished(false);
+}
+
+void VideoExport::removeLeftovers() const {
+    std::error_code ignored;
+    // Only the part file: the video itself appears only once complete, and a file of that
+    // name from before is the user's.
+    std::filesystem::remove(mChoice.file + ".part", ignored);
+}
+
+void VideoExport::endWith(bool made, const std::string& message) {
+    if (mProgress) {
+        mProgress->setValue(progressSteps);
+        mProgress->hide();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(scratchFileName, ignored);
+    tell(mServices.dialogs, message,
+         made ? platform::MessageIcon::Information : platform::MessageIcon::Error, mOwner);
+    emit finished(made);
+}
+
+} // namespace marquelle::editor

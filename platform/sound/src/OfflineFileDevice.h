@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "SoundDevice.h"
+#include "StreamSource.h"
+#include "WaveChunk.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace marquelle::platform {
+
+class OfflineMixer;
+
+// A wave chunk played once from a given frame, as a mixer channel plays it.
+class ChunkVoice final : public StreamSource {
+  public:
+    ChunkVoice(SampleBlock samples, std::size_t firstSample)
+        : samples_(std::move(samples)), next_(firstSample) {}
+
+    void mixInto(std::int16_t* samples, int sampleCount) override {
+        const std::vector<std::int16_t>& source = *samples_;
+        for (int index = 0; index < sampleCount && next_ < source.size(); ++index) {
+            addSaturating(samples[index], source[next_++]);
+        }
+    }
+
+  private:
+    SampleBlock samples_;
+    std::size_t next_;
+};
+
+// The file device of a render: requests and answers as the live file device gives them, the
+// sound into the off-line mix, and a play that waits takes the sound's time on the show's clock.
+class OfflineFileDevice final : public SoundDevice {
+  public:
+    explicit OfflineFileDevice(std::shared_ptr<OfflineMixer> mixer);
+    ~OfflineFileDevice() override;
+
+    int load(const std::string& element) override;
+    int cue() override;
+    int seek(std::uint32_t toMmtime) override;
+    int play(bool wait) override;
+    int stop() override;
+    void close() override;
+    int statusLength(std::uint32_t& lengthMmtime) override;
+
+  private:
+    bool loaded() const { return chunk_ != nullptr || !midiFile_.empty(); }
+    void release();
+    void halt();
+
+    std::shared_ptr<OfflineMixer> mixer_;
+    std::mutex mutex_;
+    SampleBlock chunk_;
+    std::vector<std::uint8_t> midiFile_;
+    std::uint64_t midiTicket_ = 0;
+    std::unique_ptr<ChunkVoice> voice_;
+    std::uint32_t lengthMmtime_ = 0;
+    std::uint32_t positionMmtime_ = 0;
+    std::atomic<std::uint64_t> playGeneration_{0};
+};
+
+} // namespace marquelle::platform

@@ -1,0 +1,502 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `present --render` run as a user runs it, its movie decoded again and held against the show's
+// own trace: the frames where the show draws, the pixels the live window would show, the sound.
+#include "EnvironmentOverride.h"
+#include "MovieReader.h"
+#include "PresentProgram.h"
+#include "ShowFixture.h"
+
+#include "marquelle/platform/ScreenPictureLoading.h"
+#include "marquelle/platform/SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace marquelle::render_test {
+namespace {
+
+using present_test::readWhole;
+using present_test::runPresent;
+using present_test::ShowFolder;
+using test_support::TraceEvent;
+
+constexpr platform::Size screen{320, 240};
+constexpr int sampleRate = 44100;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Events at the same millisecond may come from different threads of the show in either order;
+// the times and the events at each time are what must agree.
+std::vector<std::string> byTime(const std::string& trace) {
+    std::vector<std::pair<std::int64_t, std::string>> keyed;
+    for (const std::string& line : linesOf(trace)) {
+        keyed.emplace_back(test_support::parseTraceLine(line).tMs, line);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> lines;
+    for (auto& [time, line] : keyed) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A picture of its own for every slide: a gradient over a base colour, so that a frame shows
+// whether it was scaled and placed as the live window scales and places it.
+std::string picture(ShowFolder& folder, int slide, std::int32_t width, std::int32_t height) {
+    const std::string path = folder.file("p" + std::to_string(slide) + ".bmp");
+    const std::uint32_t base = std::array<std::uint32_t, 4>{0x802000, 0x008040, 0x204080,
+                                                            0x606000}[slide % 4];
+    demo::writeFile(path, demo::bitmapFile24(width, height, [&](auto x, auto y) {
+                        return base + (static_cast<std::uint32_t>(x * 127 / width) << 8) +
+                               static_cast<std::uint32_t>(y * 127 / height);
+                    }));
+    return path;
+}
+
+// A slide shown for `seconds`, its picture centred at its own size unless `fitted`.
+Slide& slide(Presentation& presentation, ShowFolder& folder, std::int32_t seconds,
+             bool fitted = false) {
+    Slide& added = appendSlide(presentation);
+    added.order = static_cast<std::int16_t>(presentation.slideCount);
+    added.imageFile = picture(folder, presentation.slideCount, 200, 150);
+    added.fitToScreen = fitted ? 1 : 0;
+    added.advanceSec = seconds;
+    return added;
+}
+
+// A stereo wave of a steady 440 Hz sine.
+std::string wave(ShowFolder& folder, const std::string& name, int seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * sampleRate * 2);
+    for (std::size_t frame = 0; frame < samples.size() / 2; ++frame) {
+        const auto value = static_cast<std::int16_t>(
+            std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) /
+                                           sampleRate)));
+        samples[2 * frame] = value;
+        samples[2 * frame + 1] = value;
+    }
+    const std::string path = folder.file(name);
+    platform::writeWaveFile(path, samples, 2, sampleRate);
+    return path;
+}
+
+void playsSound(Slide& slide, const std::string& file) {
+    slide.useSound = 1;
+    slide.soundType = 1;
+    slide.soundFile = file;
+    slide.volume = 80;
+    slide.startAtImage = 1;
+}
+
+struct RenderCase {
+    const char* name;
+    std::function<void(ShowFolder&, Presentation&)> build;
+    std::string options; // besides --screen
+    bool disc = false;   // the show's compact disc is a generated image
+    // The one wave the show plays, whose samples the movie must hold under the volume.
+    const char* wave = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& out, const RenderCase& row) {
+    return out << row.name;
+}
+
+const std::vector<RenderCase> renderCases{
+    {"Timed",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 2);
+         slide(show, folder, 1, true);
+     },
+     ""},
+    {"Key",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1).advanceMethod = Keyboard;
+         slide(show, folder, 1);
+     },
+     "--press-after 2500"},
+    {"DelayedPicture",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         Slide& delayed = slide(show, folder, 2);
+         delayed.delayImage = 1;
+         delayed.delaySec = 1;
+         delayed.delayTenths = 5;
+     },
+     ""},
+    {"ClearPrevious",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1, true).clearPrevious = 1;
+         slide(show, folder, 1);
+     },
+     ""},
+    {"MissingPicture",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         slide(show, folder, 1).imageFile = folder.file("absent.bmp");
+         slide(show, folder, 1);
+     },
+     ""},
+    {"FadesInAndOut",
+     [](ShowFolder& folder, Presentation& show) {
+         Slide& faded = slide(show, folder, 3);
+         playsSound(faded, wave(folder, "steady.wav", 4));
+         faded.fadeIn = 1;
+         faded.fadeInSec = 1;
+         faded.fadeOut = 1;
+         faded.fadeOutSec = 1;
+         faded.endWithImage = 1;
+         slide(show, folder, 1);
+     },
+     "", false, "steady.wav"},
+    {"Midi",
+     [](ShowFolder& folder, Presentation& show) {
+         platform::MidiSong song;
+         song.notes = {{0, 480, 69, 100, 0}, {480, 480, 72, 100, 0}};
+         const std::string path = folder.file("tune.mid");
+         platform::writeMidiFile(path, song);
+         Slide& tune = slide(show, folder, 2);
+         playsSound(tune, path);
+         tune.endWithImage = 1;
+     },
+     ""},
+    {"DiscTrack",
+     [](ShowFolder& folder, Presentation& show) {
+         Slide& track = slide(show, folder, 2);
+         playsSound(track, "");
+         track.soundType = 0;
+         track.cdTrack = 1;
+         track.endWithImage = 1;
+     },
+     "", true},
+    {"TwoPasses",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 1);
+         slide(show, folder, 1, true);
+     },
+     "--passes 2 show.PRS 1 1"},
+    {"Escape",
+     [](ShowFolder& folder, Presentation& show) {
+         slide(show, folder, 2);
+         slide(show, folder, 2);
+         slide(show, folder, 2);
+     },
+     "--inputs 2500:Escape --press-after 1000"},
+};
+
+// The positional arguments, unless the row gives its own.
+std::string commandLine(const RenderCase& row) {
+    const std::string options = "--screen 320x240 " + row.options;
+    return row.options.find("show.PRS") == std::string::npos ? options + " show.PRS" : options;
+}
+
+// The dominant frequency of a stretch of the left channel, from its rising zero crossings.
+double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs,
+                   std::int64_t toMs) {
+    const auto first = static_cast<std::size_t>(fromMs * sampleRate / 1000);
+    const auto last = static_cast<std::size_t>(toMs * sampleRate / 1000);
+    int crossings = 0;
+    for (std::size_t frame = first + 1; frame < last && 2 * frame < sound.size(); ++frame) {
+        if (sound[2 * (frame - 1)] < 0 && sound[2 * frame] >= 0) {
+            ++crossings;
+        }
+    }
+    return crossings * 1000.0 / static_cast<double>(toMs - fromMs);
+}
+
+class RenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderTest, TheMovieIsTheShow) {
+    const RenderCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    row.build(folder, show);
+    folder.save(show);
+    std::optional<std::string> disc;
+    if (row.disc) {
+        platform::DiscTrack track;
+        track.samples.assign(static_cast<std::size_t>(4 * sampleRate * 2), 0);
+        for (std::size_t frame = 0; frame < track.samples.size() / 2; ++frame) {
+            // A square wave of 441 Hz: a hundred frames up, a hundred down.
+            track.samples[2 * frame] = track.samples[2 * frame + 1] =
+                (frame / 50) % 2 == 0 ? 6000 : -6000;
+        }
+        disc = platform::writeCueBinImage(folder.path().string(), "disc", {track});
+        ASSERT_TRUE(disc);
+    }
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", disc);
+
+    const auto dry = runPresent("--dry-run " + commandLine(row));
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto first = runPresent("--render a.mkv --trace a.trace " + commandLine(row));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const auto second = runPresent("--render b.mkv " + commandLine(row));
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+
+    EXPECT_EQ(byTime(readWhole("a.trace")), byTime(dry.out));
+    EXPECT_TRUE(readWhole("a.mkv") == readWhole("b.mkv")) << "two renders differ";
+
+    const std::vector<TraceEvent> events = test_support::parseTrace(linesOf(dry.out));
+    std::set<std::int64_t> drawingTimes;
+    std::int64_t endMs = 0;
+    std::int64_t firstSoundMs = -1;
+    const TraceEvent* lastDraw = nullptr;
+    for (const TraceEvent& event : events) {
+        if (event.name == "draw" || event.name == "clear" || event.name == "black") {
+            drawingTimes.insert(event.tMs);
+        }
+        if (event.name == "draw") {
+            lastDraw = &event;
+        }
+        if ((event.name == "sound_start" || event.name == "tone") && firstSoundMs < 0) {
+            firstSoundMs = event.tMs;
+        }
+        if (event.name == "end") {
+            endMs = event.tMs;
+        }
+    }
+    drawingTimes.insert(endMs);
+
+    const Movie movie = readMovie("a.mkv");
+    std::set<std::int64_t> frameTimes;
+    for (const MovieFrame& frame : movie.frames) {
+        frameTimes.insert(frame.atMs);
+    }
+    EXPECT_EQ(frameTimes, drawingTimes);
+    EXPECT_EQ(movie.frames.size(), frameTimes.size()) << "a frame for each time, no more";
+
+    // The last picture drawn, as the live window's load thread makes it for its place.
+    ASSERT_NE(lastDraw, nullptr);
+    const platform::Rect place{static_cast<std::int32_t>(lastDraw->integer("x")),
+                               static_cast<std::int32_t>(lastDraw->integer("y")),
+                               static_cast<std::int32_t>(lastDraw->integer("x") +
+                                                         lastDraw->integer("width")),
+                               static_cast<std::int32_t>(lastDraw->integer("y") +
+                                                         lastDraw->integer("height"))};
+    const platform::ScreenPictureLoad expected = platform::loadScreenPicture(
+        folder.file("p" + std::to_string(lastDraw->integer("slide")) + ".bmp"), screen,
+        platform::PixelLayout::Argb, [&](platform::Size) { return place; });
+    ASSERT_TRUE(expected.ok);
+    const auto shown = std::find_if(movie.frames.begin(), movie.frames.end(),
+                                    [&](const MovieFrame& frame) {
+                                        return frame.atMs == lastDraw->tMs;
+                                    });
+    ASSERT_NE(shown, movie.frames.end());
+    const platform::ScreenPicture& picture = expected.picture;
+    int wrongPixels = 0;
+    for (std::int32_t row = 0; row < picture.height(); ++row) {
+        for (std::int32_t column = 0; column < picture.width(); ++column) {
+            const std::size_t onScreen =
+                static_cast<std::size_t>(screen.height - picture.area.top + row) * screen.width +
+                static_cast<std::size_t>(picture.area.left + column);
+            const std::uint32_t want =
+                picture.pixels[static_cast<std::size_t>(row * picture.width() + column)] |
+                0xFF000000u;
+            wrongPixels += shown->pixels[onScreen] != want ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrongPixels, 0);
+
+    // The sound lasts as long as the show, silent until the show first sounds.
+    EXPECT_EQ(movie.sampleRate, sampleRate);
+    EXPECT_EQ(static_cast<std::int64_t>(movie.sound.size() / 2), endMs * sampleRate / 1000);
+    const auto silentFrames = static_cast<std::size_t>(
+        (firstSoundMs < 0 ? endMs : firstSoundMs) * sampleRate / 1000);
+    EXPECT_TRUE(std::all_of(movie.sound.begin(),
+                            movie.sound.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(
+                                    2 * silentFrames, movie.sound.size())),
+                            [](std::int16_t sample) { return sample == 0; }))
+        << "sound before the show's first";
+
+    // Each tone at its own pitch, where nothing else sounds; the disc's square wave too.
+    for (const TraceEvent& event : events) {
+        if (event.name == "tone" && event.integer("ms") >= 200 && !row.wave) {
+            EXPECT_NEAR(frequencyHz(movie.sound, event.tMs + 20, event.tMs + event.integer("ms")),
+                        static_cast<double>(event.integer("hz")), event.integer("hz") * 0.03)
+                << "tone at " << event.tMs << " ms";
+        }
+        if (event.name == "sound_start" && row.disc) {
+            EXPECT_NEAR(frequencyHz(movie.sound, event.tMs + 20, event.tMs + 1000), 441.0, 10.0);
+        }
+    }
+
+    // The wave's own samples under the master volume each `volume` event sets, from its sample.
+    if (row.wave != nullptr) {
+        std::ifstream in(folder.file(row.wave), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto* source = reinterpret_cast<const std::int16_t*>(bytes.data() + 44);
+        const std::size_t sourceFrames = (bytes.size() - 44) / 4;
+        std::int64_t startFrame = -1;
+        std::int64_t stopFrame = static_cast<std::int64_t>(movie.sound.size() / 2);
+        std::vector<std::pair<std::int64_t, std::int64_t>> gains{{0, 100}};
+        for (const TraceEvent& event : events) {
+            const std::int64_t frame = event.tMs * sampleRate / 1000;
+            if (event.name == "sound_start" && startFrame < 0) {
+                startFrame = frame;
+            } else if (event.name == "sound_end" && startFrame >= 0) {
+                stopFrame = std::min(stopFrame, frame);
+            } else if (event.name == "volume") {
+                gains.emplace_back(frame, event.integer("value"));
+            }
+        }
+        ASSERT_GE(startFrame, 0);
+        int wrongSamples = 0;
+        std::size_t gainIndex = 0;
+        for (std::int64_t frame = startFrame; frame < stopFrame; ++frame) {
+            while (gainIndex + 1 < gains.size() && gains[gainIndex + 1].first <= frame) {
+                ++gainIndex;
+            }
+            const auto position = static_cast<std::size_t>(frame - startFrame);
+            const std::int64_t want =
+                position < sourceFrames ? source[2 * position] * gains[gainIndex].second / 100 : 0;
+            if (std::abs(movie.sound[static_cast<std::size_t>(2 * frame)] - want) > 1 &&
+                ++wrongSamples <= 3) {
+                ADD_FAILURE() << "frame " << frame << ": " << movie.sound[2 * frame]
+                              << ", not " << want << " (volume " << gains[gainIndex].second
+                              << ")";
+            }
+        }
+        EXPECT_EQ(wrongSamples, 0);
+    }
+}
+
+// The movies made to play elsewhere: what counts is their codecs, their colours (through the
+// loss of YUV and the encoder) and their length.
+struct LossyCase {
+    const char* name;
+    const char* file;
+    const char* videoCodec;
+    const char* audioCodec;
+    int sampleRate;
+};
+
+std::ostream& operator<<(std::ostream& out, const LossyCase& row) {
+    return out << row.name;
+}
+
+class RenderLossyTest : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
+    const LossyCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0, 0x10C060};
+    for (const std::uint32_t colour : colours) {
+        Slide& solid = slide(show, folder, 1, true);
+        demo::writeFile(solid.imageFile.str(),
+                        demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
+    }
+    folder.save(show);
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto rendered =
+        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+
+    const Movie movie = readMovie(row.file);
+    EXPECT_EQ(movie.videoCodec, row.videoCodec);
+    EXPECT_EQ(movie.audioCodec, row.audioCodec);
+    EXPECT_EQ(movie.sampleRate, row.sampleRate);
+    EXPECT_EQ(movie.primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(movie.transfer, AVCOL_TRC_BT709);
+    EXPECT_EQ(movie.colourSpace, AVCOL_SPC_BT709);
+    std::vector<std::int64_t> drawTimes;
+    std::int64_t endMs = 0;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+        if (event.name == "draw") {
+            drawTimes.push_back(event.tMs);
+        }
+        endMs = event.name == "end" ? event.tMs : endMs;
+    }
+    ASSERT_EQ(drawTimes.size(), colours.size());
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        const auto frame = std::find_if(
+            movie.frames.begin(), movie.frames.end(),
+            [&](const MovieFrame& shown) { return shown.atMs == drawTimes[index]; });
+        ASSERT_NE(frame, movie.frames.end())
+            << "no frame at " << drawTimes[index] << " ms; first at " << movie.frames[0].atMs
+            << ", " << movie.frames.size() << " in all";
+        const std::uint32_t centre =
+            frame->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
+                          static_cast<std::size_t>(screen.width / 2)];
+        for (int shift : {0, 8, 16}) {
+            const int want = static_cast<int>((colours[index] >> shift) & 0xFF);
+            const int got = static_cast<int>((centre >> shift) & 0xFF);
+            EXPECT_NEAR(got, want, 3) << "slide " << index + 1 << ", bits " << shift;
+        }
+    }
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_EQ(movie.frames.back().atMs, endMs);
+    // Within one encoder frame of sound.
+    const auto soundMs =
+        static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
+    EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 25.0);
+    EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderLossyTest,
+    ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
+                      LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What cannot be rendered is said, and leaves no file.
+struct RefusalCase {
+    const char* name;
+    const char* arguments;
+    int exitCode;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& row) {
+    return out << row.name;
+}
+
+class RenderRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
+    const RefusalCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    folder.save(show);
+    const auto run = runPresent(row.arguments);
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("out")) << name << " left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RenderRefusalTest,
+    ::testing::Values(
+        RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1, "must end in .mp4"},
+        RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
+                    "cannot write nowhere/out.mkv.part"},
+        RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
+                    "even width and height"},
+        RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
+                    "cannot read the presentation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace marquelle::render_test
