@@ -125,4 +125,43 @@ bool DiscDrive::readAudio(std::int32_t firstSector, std::uint32_t sectorCount,
     return cdio_read_audio_sectors(handle_, bytes, firstSector, sectorCount) == DRIVER_OP_SUCCESS;
 }
 
+int discStatusLength(const DiscContents* disc, std::uint32_t& lengthMmtime) {
+    if (disc == nullptr) {
+        return MediaNoDisc;
+    }
+    lengthMmtime = discSectorToMmtime(disc->leadOutSector) -
+                   discSectorToMmtime(disc->tracks.front().firstSector);
+    return MediaOk;
+}
+
+int discStatusTrackPosition(const DiscContents* disc, std::int32_t track,
+                            std::uint32_t& startMmtime) {
+    if (disc == nullptr) {
+        return MediaNoDisc;
+    }
+    const DiscTrackEntry* entry = disc->track(track);
+    if (entry == nullptr) {
+        return MediaBadTrack;
+    }
+    startMmtime = discSectorToMmtime(entry->firstSector);
+    return MediaOk;
+}
+
+int discStatusAudioTrack(const DiscContents* disc, std::int32_t currentSector,
+                         std::uint32_t& isAudio) {
+    if (disc == nullptr) {
+        return MediaNoDisc;
+    }
+    isAudio = disc->trackAt(currentSector)->audio ? 1 : 0;
+    return MediaOk;
+}
+
+int discStatusIdentifier(const DiscContents* disc, DiscIdentifier& identifier) {
+    if (disc == nullptr) {
+        return MediaNoDisc;
+    }
+    identifier = disc->identifier();
+    return MediaOk;
+}
+
 } // namespace marquelle::platform

@@ -46,6 +46,15 @@ struct DiscContents {
     [[nodiscard]] DiscIdentifier identifier() const;
 };
 
+// The answers of a compact-disc device about the disc it holds (`disc` null: none): the same
+// for the live device and the render's.
+int discStatusLength(const DiscContents* disc, std::uint32_t& lengthMmtime);
+int discStatusTrackPosition(const DiscContents* disc, std::int32_t track,
+                            std::uint32_t& startMmtime);
+int discStatusAudioTrack(const DiscContents* disc, std::int32_t currentSector,
+                         std::uint32_t& isAudio);
+int discStatusIdentifier(const DiscContents* disc, DiscIdentifier& identifier);
+
 // The compact-disc drive or disc image that MARQUELLE_CDROM names (a .cue, .bin, .toc or .nrg
 // image is opened as one; any other path as a drive), else the default drive. libcdio's own
 // messages are silenced: a machine without a drive is an ordinary case here.

@@ -222,47 +222,23 @@ std::int32_t OfflineDiscDevice::currentSector() {
 
 int OfflineDiscDevice::statusLength(std::uint32_t& lengthMmtime) {
     std::lock_guard lock(mutex_);
-    const DiscContents* disc = contents();
-    if (disc == nullptr) {
-        return MediaNoDisc;
-    }
-    lengthMmtime = discSectorToMmtime(disc->leadOutSector) -
-                   discSectorToMmtime(disc->tracks.front().firstSector);
-    return MediaOk;
+    return discStatusLength(contents(), lengthMmtime);
 }
 
 int OfflineDiscDevice::statusTrackPosition(std::int32_t track, std::uint32_t& startMmtime) {
     std::lock_guard lock(mutex_);
-    const DiscContents* disc = contents();
-    if (disc == nullptr) {
-        return MediaNoDisc;
-    }
-    const DiscTrackEntry* entry = disc->track(track);
-    if (entry == nullptr) {
-        return MediaBadTrack;
-    }
-    startMmtime = discSectorToMmtime(entry->firstSector);
-    return MediaOk;
+    return discStatusTrackPosition(contents(), track, startMmtime);
 }
 
 int OfflineDiscDevice::statusAudioTrack(std::uint32_t& isAudio) {
     std::lock_guard lock(mutex_);
     const DiscContents* disc = contents();
-    if (disc == nullptr) {
-        return MediaNoDisc;
-    }
-    isAudio = disc->trackAt(currentSector())->audio ? 1 : 0;
-    return MediaOk;
+    return discStatusAudioTrack(disc, disc != nullptr ? currentSector() : 0, isAudio);
 }
 
 int OfflineDiscDevice::discIdentifier(DiscIdentifier& identifier) {
     std::lock_guard lock(mutex_);
-    const DiscContents* disc = contents();
-    if (disc == nullptr) {
-        return MediaNoDisc;
-    }
-    identifier = disc->identifier();
-    return MediaOk;
+    return discStatusIdentifier(contents(), identifier);
 }
 
 } // namespace marquelle::platform
