@@ -22,7 +22,7 @@ share="$prefix/share"
 id=io.github.marquelle.Marquelle
 editor_entry="$share/applications/$id.desktop"
 metainfo="$share/metainfo/$id.metainfo.xml"
-for file in bin/marquelle bin/present share/man/man1/marquelle.1 share/man/man1/present.1 \
+for file in bin/marquelle bin/present share/man/man1/marquelle.1.gz share/man/man1/present.1.gz \
     "share/metainfo/$id.metainfo.xml" "share/applications/$id.desktop" \
     share/applications/marquelle-present.desktop share/mime/packages/marquelle-presentation.xml \
     share/marquelle/demo/PRES.DEF share/marquelle/demo/demo.PRS; do
@@ -34,7 +34,7 @@ done
 "$prefix/bin/marquelle" --version | grep -qxF "marquelle (Marquelle) $version" ||
     fail "the installed marquelle does not say version $version"
 for page in marquelle present; do
-    grep -q "^\.TH .*\"Marquelle $version\"" "$share/man/man1/$page.1" ||
+    zcat "$share/man/man1/$page.1.gz" | grep -q "^\.TH .*\"Marquelle $version\"" ||
         fail "$page.1 does not name version $version"
 done
 grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metainfo"
@@ -76,10 +76,10 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 if command -v groff >/dev/null; then
     for page in marquelle present; do
-        warnings="$(groff -man -Tutf8 -ww -z "$share/man/man1/$page.1" 2>&1)"
+        warnings="$(zcat "$share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
         [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
         # Every option the program's help lists is in its page.
-        text="$(groff -man -Tascii -P-c -P-b -P-u "$share/man/man1/$page.1" 2>/dev/null)"
+        text="$(zcat "$share/man/man1/$page.1.gz" | groff -man -Tascii -P-c -P-b -P-u 2>/dev/null)"
         for option in $("$prefix/bin/$page" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
             grep -qF -- "$option" <<<"$text" || fail "$page.1 does not describe $option"
         done
