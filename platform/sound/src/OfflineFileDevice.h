@@ -4,11 +4,14 @@
 #include "SoundDevice.h"
 #include "StreamSource.h"
 #include "WaveChunk.h"
+#include "WaveStream.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace marquelle::platform {
@@ -49,16 +52,19 @@ class OfflineFileDevice final : public SoundDevice {
     int statusLength(std::uint32_t& lengthMmtime) override;
 
   private:
-    bool loaded() const { return chunk_ != nullptr || !midiFile_.empty(); }
+    bool loaded() const { return chunk_ != nullptr || stream_ || !midiFile_.empty(); }
     void release();
     void halt();
 
     std::shared_ptr<OfflineMixer> mixer_;
     std::mutex mutex_;
     SampleBlock chunk_;
+    // A wave file read as it plays instead of decoded whole.
+    std::string streamPath_;
+    std::optional<WaveLayout> stream_;
     std::vector<std::uint8_t> midiFile_;
     std::uint64_t midiTicket_ = 0;
-    std::unique_ptr<ChunkVoice> voice_;
+    std::unique_ptr<StreamSource> voice_;
     std::uint32_t lengthMmtime_ = 0;
     std::uint32_t positionMmtime_ = 0;
     std::atomic<std::uint64_t> playGeneration_{0};
