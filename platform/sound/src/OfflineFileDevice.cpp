@@ -107,9 +107,9 @@ int OfflineFileDevice::play(bool wait) {
             const std::size_t firstFrame = std::size_t{positionMmtime_} *
                                            static_cast<std::size_t>(mixer_->sampleRate()) /
                                            mmtimePerSecond;
-            const std::size_t frameCount = chunk_->size() / 2;
+            const std::size_t frameCount = chunk_->frameCount;
             if (firstFrame < frameCount) {
-                voice_ = std::make_unique<ChunkVoice>(chunk_, firstFrame * 2);
+                voice_ = std::make_unique<ChunkVoice>(chunk_, firstFrame);
                 mixer_->atPresent(
                     [&] { mixer_->addSource(voice_.get(), OfflineMixer::Layer::Channel); });
                 endMs = mixer_->msAfterFrames(startMs,

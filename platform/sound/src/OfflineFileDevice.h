@@ -21,19 +21,27 @@ class OfflineMixer;
 // A wave chunk played once from a given frame, as a mixer channel plays it.
 class ChunkVoice final : public StreamSource {
   public:
-    ChunkVoice(SampleBlock samples, std::size_t firstSample)
-        : samples_(std::move(samples)), next_(firstSample) {}
+    ChunkVoice(SampleBlock samples, std::size_t firstFrame)
+        : samples_(std::move(samples)), next_(firstFrame) {}
 
     void mixInto(std::int16_t* samples, int sampleCount) override {
-        const std::vector<std::int16_t>& source = *samples_;
-        for (int index = 0; index < sampleCount && next_ < source.size(); ++index) {
-            addSaturating(samples[index], source[next_++]);
+        const WaveSamples& source = *samples_;
+        const std::int16_t* const from = source.samples.get();
+        for (int index = 0; index + 1 < sampleCount && next_ < source.frameCount; index += 2) {
+            if (source.channels == 1) {
+                addSaturating(samples[index], from[next_]);
+                addSaturating(samples[index + 1], from[next_]);
+            } else {
+                addSaturating(samples[index], from[next_ * 2]);
+                addSaturating(samples[index + 1], from[next_ * 2 + 1]);
+            }
+            ++next_;
         }
     }
 
   private:
     SampleBlock samples_;
-    std::size_t next_;
+    std::size_t next_; // the next frame
 };
 
 // The file device of a render: requests and answers as the live file device gives them, the
