@@ -14,11 +14,14 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace marquelle::platform {
@@ -26,6 +29,9 @@ namespace {
 
 constexpr AVRational millisecondBase{1, 1000};
 constexpr int channelCount = 2;
+// Frames waiting for the encoder: the show draws the next while the last one encodes, and no
+// more than this many screens wait, whatever the show's length.
+constexpr std::size_t queuedFramesAtMost = 2;
 
 std::string describe(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -123,6 +129,10 @@ class FfmpegMovieWriter final : public MovieWriter {
         : path_(std::move(path)), format_(std::move(format)), size_(size),
           sound_(std::move(sound)) {}
 
+    ~FfmpegMovieWriter() override { stopEncoding(); }
+    FfmpegMovieWriter(const FfmpegMovieWriter&) = delete;
+    FfmpegMovieWriter& operator=(const FfmpegMovieWriter&) = delete;
+
     bool open(std::string& error) {
         const AVCodec* videoCodec = avcodec_find_encoder_by_name(format_.videoEncoder.c_str());
         const AVCodec* audioCodec = avcodec_find_encoder_by_name(format_.audioEncoder.c_str());
@@ -148,15 +158,27 @@ class FfmpegMovieWriter final : public MovieWriter {
             return false;
         }
         packet_.reset(av_packet_alloc());
+        encoder_ = std::thread([this] { encodeQueued(); });
         return true;
     }
 
+    // The screen is copied and encoded on the writer's own thread, in the order drawn, so the
+    // file is the one encoding each frame at once would give.
     void frame(std::int64_t atMs, std::span<const std::uint32_t> pixels) override {
-        std::lock_guard lock(mutex_);
-        takeFrame(atMs, pixels);
+        std::unique_lock lock(queueMutex_);
+        queueChanged_.wait(lock, [this] { return queue_.size() < queuedFramesAtMost; });
+        std::vector<std::uint32_t> copy;
+        if (!spare_.empty()) {
+            copy = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        copy.assign(pixels.begin(), pixels.end());
+        queue_.push_back(QueuedFrame{atMs, std::move(copy)});
+        queueChanged_.notify_all();
     }
 
     bool finish(std::int64_t endMs, std::string& error) override {
+        stopEncoding();
         std::lock_guard lock(mutex_);
         if (error_.empty() && !pendingMs_) {
             // Nothing was ever drawn: the screen stayed black.
@@ -198,6 +220,44 @@ class FfmpegMovieWriter final : public MovieWriter {
     [[nodiscard]] std::int64_t doneMs() const override { return doneMs_.load(); }
 
   private:
+    struct QueuedFrame {
+        std::int64_t atMs = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+
+    void encodeQueued() {
+        std::unique_lock lock(queueMutex_);
+        while (true) {
+            queueChanged_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+            if (queue_.empty()) {
+                return;
+            }
+            QueuedFrame next = std::move(queue_.front());
+            lock.unlock();
+            {
+                std::lock_guard encoding(mutex_);
+                takeFrame(next.atMs, next.pixels);
+            }
+            lock.lock();
+            // Off the queue only once encoded, so that an empty queue means all is written.
+            queue_.pop_front();
+            spare_.push_back(std::move(next.pixels));
+            queueChanged_.notify_all();
+        }
+    }
+
+    // Encodes what is queued, then ends the thread.
+    void stopEncoding() {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueChanged_.notify_all();
+        if (encoder_.joinable()) {
+            encoder_.join();
+        }
+    }
+
     void takeFrame(std::int64_t atMs, std::span<const std::uint32_t> pixels) {
         if (!error_.empty() ||
             pixels.size() < static_cast<std::size_t>(size_.width) * size_.height) {
@@ -479,6 +539,13 @@ class FfmpegMovieWriter final : public MovieWriter {
     std::vector<std::int16_t> pendingSound_;
     std::int64_t soundTaken_ = 0;
     std::int64_t soundEncoded_ = 0;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<QueuedFrame> queue_; // the first is being encoded
+    std::vector<std::vector<std::uint32_t>> spare_;
+    bool stopping_ = false;
+    std::thread encoder_; // last: it starts once all else is there, and stops first
 };
 
 } // namespace
