@@ -162,18 +162,26 @@ class FfmpegMovieWriter final : public MovieWriter {
         return true;
     }
 
-    // The screen is copied and encoded on the writer's own thread, in the order drawn, so the
-    // file is the one encoding each frame at once would give.
+    // The screen is converted for the encoder here and encoded on the writer's own thread, in
+    // the order drawn, so the file is the one encoding each frame at once would give.
     void frame(std::int64_t atMs, std::span<const std::uint32_t> pixels) override {
-        std::unique_lock lock(queueMutex_);
-        queueChanged_.wait(lock, [this] { return queue_.size() < queuedFramesAtMost; });
-        std::vector<std::uint32_t> copy;
-        if (!spare_.empty()) {
-            copy = std::move(spare_.back());
-            spare_.pop_back();
+        if (pixels.size() < static_cast<std::size_t>(size_.width) * size_.height) {
+            return;
         }
-        copy.assign(pixels.begin(), pixels.end());
-        queue_.push_back(QueuedFrame{atMs, std::move(copy)});
+        Frame picture;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueChanged_.wait(lock, [this] { return queue_.size() < queuedFramesAtMost; });
+            if (!spare_.empty()) {
+                picture = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!convert(pixels, picture)) {
+            return;
+        }
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(QueuedFrame{atMs, std::move(picture)});
         queueChanged_.notify_all();
     }
 
@@ -185,7 +193,10 @@ class FfmpegMovieWriter final : public MovieWriter {
             const std::vector<std::uint32_t> black(
                 static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height),
                 0xFF000000u);
-            takeFrame(0, black);
+            Frame picture;
+            if (convert(black, picture)) {
+                takeFrame(0, std::move(picture));
+            }
         }
         if (error_.empty()) {
             const std::int64_t lastMs = std::max(endMs, *pendingMs_);
@@ -222,8 +233,45 @@ class FfmpegMovieWriter final : public MovieWriter {
   private:
     struct QueuedFrame {
         std::int64_t atMs = 0;
-        std::vector<std::uint32_t> pixels;
+        Frame picture;
     };
+
+    // The screen in the encoder's pixel format, in `picture` (a new one when it is empty).
+    bool convert(std::span<const std::uint32_t> pixels, Frame& picture) {
+        if (!picture) {
+            picture = newPicture();
+        }
+        const int writable = picture ? av_frame_make_writable(picture.get()) : AVERROR(ENOMEM);
+        if (writable < 0) {
+            std::lock_guard lock(mutex_);
+            fail("cannot make a video frame: " + describe(writable));
+            return false;
+        }
+        const auto* source = reinterpret_cast<const std::uint8_t*>(pixels.data());
+        const int sourceStride = size_.width * 4;
+        sws_scale(scale_.get(), &source, &sourceStride, 0, size_.height, picture->data,
+                  picture->linesize);
+        return true;
+    }
+
+    [[nodiscard]] Frame newPicture() const {
+        const AVCodecContext& context = *video_;
+        Frame picture(av_frame_alloc());
+        if (!picture) {
+            return picture;
+        }
+        picture->format = context.pix_fmt;
+        picture->width = size_.width;
+        picture->height = size_.height;
+        picture->color_primaries = context.color_primaries;
+        picture->color_trc = context.color_trc;
+        picture->colorspace = context.colorspace;
+        picture->color_range = context.color_range;
+        if (av_frame_get_buffer(picture.get(), 0) < 0) {
+            picture.reset();
+        }
+        return picture;
+    }
 
     void encodeQueued() {
         std::unique_lock lock(queueMutex_);
@@ -236,12 +284,11 @@ class FfmpegMovieWriter final : public MovieWriter {
             lock.unlock();
             {
                 std::lock_guard encoding(mutex_);
-                takeFrame(next.atMs, next.pixels);
+                takeFrame(next.atMs, std::move(next.picture));
             }
             lock.lock();
             // Off the queue only once encoded, so that an empty queue means all is written.
             queue_.pop_front();
-            spare_.push_back(std::move(next.pixels));
             queueChanged_.notify_all();
         }
     }
@@ -258,29 +305,21 @@ class FfmpegMovieWriter final : public MovieWriter {
         }
     }
 
-    void takeFrame(std::int64_t atMs, std::span<const std::uint32_t> pixels) {
-        if (!error_.empty() ||
-            pixels.size() < static_cast<std::size_t>(size_.width) * size_.height) {
-            return;
+    // The picture shown from `atMs`; the one it replaces goes back for the next screen.
+    void takeFrame(std::int64_t atMs, Frame picture) {
+        if (error_.empty()) {
+            if (pendingMs_ && *pendingMs_ < atMs) {
+                encodePicture(*pendingMs_, atMs - *pendingMs_);
+            }
+            soundUntil(atMs);
         }
-        if (pendingMs_ && *pendingMs_ < atMs) {
-            encodePicture(*pendingMs_, atMs - *pendingMs_);
+        if (error_.empty()) {
+            std::swap(picture_, picture);
+            pendingMs_ = std::max(atMs, pendingMs_.value_or(atMs));
+            advanceDone(*pendingMs_);
         }
-        soundUntil(atMs);
-        if (!error_.empty()) {
-            return;
-        }
-        const int writable = av_frame_make_writable(picture_.get());
-        if (writable < 0) {
-            fail("cannot make a video frame: " + describe(writable));
-            return;
-        }
-        const auto* source = reinterpret_cast<const std::uint8_t*>(pixels.data());
-        const int sourceStride = size_.width * 4;
-        sws_scale(scale_.get(), &source, &sourceStride, 0, size_.height, picture_->data,
-                  picture_->linesize);
-        pendingMs_ = std::max(atMs, pendingMs_.value_or(atMs));
-        advanceDone(*pendingMs_);
+        std::lock_guard lock(queueMutex_);
+        spare_.push_back(std::move(picture));
     }
 
     bool openVideo(const AVCodec* codec, bool globalHeader, std::string& error) {
@@ -328,24 +367,17 @@ class FfmpegMovieWriter final : public MovieWriter {
         videoStream_->time_base = millisecondBase;
         avcodec_parameters_from_context(videoStream_->codecpar, &context);
 
-        picture_.reset(av_frame_alloc());
-        picture_->format = context.pix_fmt;
-        picture_->width = size_.width;
-        picture_->height = size_.height;
-        picture_->color_primaries = context.color_primaries;
-        picture_->color_trc = context.color_trc;
-        picture_->colorspace = context.colorspace;
-        picture_->color_range = context.color_range;
-        if (av_frame_get_buffer(picture_.get(), 0) < 0) {
-            error = "out of memory for a video frame";
-            return false;
-        }
         scale_.reset(sws_getContext(size_.width, size_.height, AV_PIX_FMT_BGRA, size_.width,
                                     size_.height, context.pix_fmt,
                                     SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
                                     nullptr, nullptr));
         if (!scale_) {
             error = "cannot convert pictures for the " + format_.videoEncoder + " encoder";
+            return false;
+        }
+        picture_ = newPicture();
+        if (!picture_) {
+            error = "out of memory for a video frame";
             return false;
         }
         if (!format_.lossless) {
@@ -543,7 +575,7 @@ class FfmpegMovieWriter final : public MovieWriter {
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
     std::deque<QueuedFrame> queue_; // the first is being encoded
-    std::vector<std::vector<std::uint32_t>> spare_;
+    std::vector<Frame> spare_;
     bool stopping_ = false;
     std::thread encoder_; // last: it starts once all else is there, and stops first
 };
