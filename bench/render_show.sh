@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `present --render` of a one-minute show (twelve 3840 x 2160 PNG pictures, fitted, 5 s each,
 # a wave under all of them) and of a ten-minute one (120 such slides) to 1920 x 1080 MP4:
-# the time each render takes, its peak resident memory, and how many times faster than the
-# show's own time it runs.
+# the time each render takes, the processor time it uses (on a busy machine the render's threads
+# wait for a core, so the time alone says little), its peak resident memory, and how many times
+# faster than the show's own time it runs.
 # Usage: bench/render_show.sh [BUILD_DIR]   (builds `present` and the generator when missing)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
@@ -38,8 +39,10 @@ for show in minute:12 ten-minutes:120; do
             for (i = 1; i <= n; i++) seconds = seconds * 60 + part[i]
         }
         /Maximum resident set size/ { peak_kb = $2 }
+        /User time \(seconds\)|System time \(seconds\)/ { cpu += $2 }
         END {
-            printf "%-12s show %6.1f s  render %6.2f s  peak %4d MB  show/render %5.1f\n",
-                name, show_ms / 1000, seconds, peak_kb / 1024, show_ms / 1000 / seconds
+            printf "%-12s show %6.1f s  render %6.2f s  cpu %6.2f s  peak %4d MB  show/render %5.1f\n",
+                name, show_ms / 1000, seconds, cpu, peak_kb / 1024, show_ms / 1000 / seconds
         }' "$work/$name.time"
 done
+echo "load at end:   $(uptime)"

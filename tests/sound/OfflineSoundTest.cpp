@@ -361,8 +361,8 @@ TEST(OfflineSoundDryRun, ScriptedDevicesAnswerAsTheDevicesOfARender) {
     }
 }
 
-// A wave file in another format than the mix's is converted exactly as the live mixer converts
-// the chunk it loads.
+// A wave file, whether read as it plays (at the mix's rate) or converted whole (at another
+// rate), is heard exactly as the live mixer converts the chunk it loads.
 TEST(OfflineSoundDecoding, WaveIsConvertedAsTheLiveMixerLoadsIt) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0), 0) << Mix_GetError();
@@ -370,7 +370,8 @@ TEST(OfflineSoundDecoding, WaveIsConvertedAsTheLiveMixerLoadsIt) {
     struct Format {
         int channels, sampleRate;
     };
-    for (const Format format : {Format{1, 22050}, Format{1, 8000}, Format{2, 48000}}) {
+    for (const Format format : {Format{1, 22050}, Format{1, 8000}, Format{2, 48000}, Format{1, 44100},
+                                Format{2, 44100}}) {
         const auto sines = stereoSines(format.sampleRate, format.sampleRate / 2);
         std::vector<std::int16_t> samples;
         for (std::size_t index = 0; index < sines.size(); index += 2 / format.channels) {

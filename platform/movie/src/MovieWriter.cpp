@@ -14,11 +14,14 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace marquelle::platform {
@@ -26,6 +29,9 @@ namespace {
 
 constexpr AVRational millisecondBase{1, 1000};
 constexpr int channelCount = 2;
+// Frames waiting for the encoder: the show draws the next while the last one encodes, and no
+// more than this many screens wait, whatever the show's length.
+constexpr std::size_t queuedFramesAtMost = 2;
 
 std::string describe(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -123,6 +129,10 @@ class FfmpegMovieWriter final : public MovieWriter {
         : path_(std::move(path)), format_(std::move(format)), size_(size),
           sound_(std::move(sound)) {}
 
+    ~FfmpegMovieWriter() override { stopEncoding(); }
+    FfmpegMovieWriter(const FfmpegMovieWriter&) = delete;
+    FfmpegMovieWriter& operator=(const FfmpegMovieWriter&) = delete;
+
     bool open(std::string& error) {
         const AVCodec* videoCodec = avcodec_find_encoder_by_name(format_.videoEncoder.c_str());
         const AVCodec* audioCodec = avcodec_find_encoder_by_name(format_.audioEncoder.c_str());
@@ -148,22 +158,45 @@ class FfmpegMovieWriter final : public MovieWriter {
             return false;
         }
         packet_.reset(av_packet_alloc());
+        encoder_ = std::thread([this] { encodeQueued(); });
         return true;
     }
 
+    // The screen is converted for the encoder here and encoded on the writer's own thread, in
+    // the order drawn, so the file is the one encoding each frame at once would give.
     void frame(std::int64_t atMs, std::span<const std::uint32_t> pixels) override {
-        std::lock_guard lock(mutex_);
-        takeFrame(atMs, pixels);
+        if (pixels.size() < static_cast<std::size_t>(size_.width) * size_.height) {
+            return;
+        }
+        Frame picture;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueChanged_.wait(lock, [this] { return queue_.size() < queuedFramesAtMost; });
+            if (!spare_.empty()) {
+                picture = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!convert(pixels, picture)) {
+            return;
+        }
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(QueuedFrame{atMs, std::move(picture)});
+        queueChanged_.notify_all();
     }
 
     bool finish(std::int64_t endMs, std::string& error) override {
+        stopEncoding();
         std::lock_guard lock(mutex_);
         if (error_.empty() && !pendingMs_) {
             // Nothing was ever drawn: the screen stayed black.
             const std::vector<std::uint32_t> black(
                 static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height),
                 0xFF000000u);
-            takeFrame(0, black);
+            Frame picture;
+            if (convert(black, picture)) {
+                takeFrame(0, std::move(picture));
+            }
         }
         if (error_.empty()) {
             const std::int64_t lastMs = std::max(endMs, *pendingMs_);
@@ -198,29 +231,95 @@ class FfmpegMovieWriter final : public MovieWriter {
     [[nodiscard]] std::int64_t doneMs() const override { return doneMs_.load(); }
 
   private:
-    void takeFrame(std::int64_t atMs, std::span<const std::uint32_t> pixels) {
-        if (!error_.empty() ||
-            pixels.size() < static_cast<std::size_t>(size_.width) * size_.height) {
-            return;
+    struct QueuedFrame {
+        std::int64_t atMs = 0;
+        Frame picture;
+    };
+
+    // The screen in the encoder's pixel format, in `picture` (a new one when it is empty).
+    bool convert(std::span<const std::uint32_t> pixels, Frame& picture) {
+        if (!picture) {
+            picture = newPicture();
         }
-        if (pendingMs_ && *pendingMs_ < atMs) {
-            encodePicture(*pendingMs_, atMs - *pendingMs_);
-        }
-        soundUntil(atMs);
-        if (!error_.empty()) {
-            return;
-        }
-        const int writable = av_frame_make_writable(picture_.get());
+        const int writable = picture ? av_frame_make_writable(picture.get()) : AVERROR(ENOMEM);
         if (writable < 0) {
+            std::lock_guard lock(mutex_);
             fail("cannot make a video frame: " + describe(writable));
-            return;
+            return false;
         }
         const auto* source = reinterpret_cast<const std::uint8_t*>(pixels.data());
         const int sourceStride = size_.width * 4;
-        sws_scale(scale_.get(), &source, &sourceStride, 0, size_.height, picture_->data,
-                  picture_->linesize);
-        pendingMs_ = std::max(atMs, pendingMs_.value_or(atMs));
-        advanceDone(*pendingMs_);
+        sws_scale(scale_.get(), &source, &sourceStride, 0, size_.height, picture->data,
+                  picture->linesize);
+        return true;
+    }
+
+    [[nodiscard]] Frame newPicture() const {
+        const AVCodecContext& context = *video_;
+        Frame picture(av_frame_alloc());
+        if (!picture) {
+            return picture;
+        }
+        picture->format = context.pix_fmt;
+        picture->width = size_.width;
+        picture->height = size_.height;
+        picture->color_primaries = context.color_primaries;
+        picture->color_trc = context.color_trc;
+        picture->colorspace = context.colorspace;
+        picture->color_range = context.color_range;
+        if (av_frame_get_buffer(picture.get(), 0) < 0) {
+            picture.reset();
+        }
+        return picture;
+    }
+
+    void encodeQueued() {
+        std::unique_lock lock(queueMutex_);
+        while (true) {
+            queueChanged_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+            if (queue_.empty()) {
+                return;
+            }
+            QueuedFrame next = std::move(queue_.front());
+            lock.unlock();
+            {
+                std::lock_guard encoding(mutex_);
+                takeFrame(next.atMs, std::move(next.picture));
+            }
+            lock.lock();
+            // Off the queue only once encoded, so that an empty queue means all is written.
+            queue_.pop_front();
+            queueChanged_.notify_all();
+        }
+    }
+
+    // Encodes what is queued, then ends the thread.
+    void stopEncoding() {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueChanged_.notify_all();
+        if (encoder_.joinable()) {
+            encoder_.join();
+        }
+    }
+
+    // The picture shown from `atMs`; the one it replaces goes back for the next screen.
+    void takeFrame(std::int64_t atMs, Frame picture) {
+        if (error_.empty()) {
+            if (pendingMs_ && *pendingMs_ < atMs) {
+                encodePicture(*pendingMs_, atMs - *pendingMs_);
+            }
+            soundUntil(atMs);
+        }
+        if (error_.empty()) {
+            std::swap(picture_, picture);
+            pendingMs_ = std::max(atMs, pendingMs_.value_or(atMs));
+            advanceDone(*pendingMs_);
+        }
+        std::lock_guard lock(queueMutex_);
+        spare_.push_back(std::move(picture));
     }
 
     bool openVideo(const AVCodec* codec, bool globalHeader, std::string& error) {
@@ -268,24 +367,17 @@ class FfmpegMovieWriter final : public MovieWriter {
         videoStream_->time_base = millisecondBase;
         avcodec_parameters_from_context(videoStream_->codecpar, &context);
 
-        picture_.reset(av_frame_alloc());
-        picture_->format = context.pix_fmt;
-        picture_->width = size_.width;
-        picture_->height = size_.height;
-        picture_->color_primaries = context.color_primaries;
-        picture_->color_trc = context.color_trc;
-        picture_->colorspace = context.colorspace;
-        picture_->color_range = context.color_range;
-        if (av_frame_get_buffer(picture_.get(), 0) < 0) {
-            error = "out of memory for a video frame";
-            return false;
-        }
         scale_.reset(sws_getContext(size_.width, size_.height, AV_PIX_FMT_BGRA, size_.width,
                                     size_.height, context.pix_fmt,
                                     SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
                                     nullptr, nullptr));
         if (!scale_) {
             error = "cannot convert pictures for the " + format_.videoEncoder + " encoder";
+            return false;
+        }
+        picture_ = newPicture();
+        if (!picture_) {
+            error = "out of memory for a video frame";
             return false;
         }
         if (!format_.lossless) {
@@ -479,6 +571,13 @@ class FfmpegMovieWriter final : public MovieWriter {
     std::vector<std::int16_t> pendingSound_;
     std::int64_t soundTaken_ = 0;
     std::int64_t soundEncoded_ = 0;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<QueuedFrame> queue_; // the first is being encoded
+    std::vector<Frame> spare_;
+    bool stopping_ = false;
+    std::thread encoder_; // last: it starts once all else is there, and stops first
 };
 
 } // namespace

@@ -31,6 +31,20 @@ OfflineFileDevice::~OfflineFileDevice() {
 int OfflineFileDevice::load(const std::string& element) {
     std::lock_guard lock(mutex_);
     release();
+    if (soundFileKind(element) != SoundFileKind::Midi) {
+        // A plain wave file at the mix's rate, checked from its header alone: SDL's reader
+        // would take it whole just to say it can.
+        stream_ = streamableWave(element, mixer_->sampleRate());
+        const std::optional<std::uint32_t> length =
+            stream_ ? soundFileLengthMmtime(element) : std::nullopt;
+        if (length) {
+            streamPath_ = element;
+            lengthMmtime_ = *length;
+            positionMmtime_ = 0;
+            return MediaOk;
+        }
+        stream_.reset();
+    }
     const std::optional<std::uint32_t> length = loadableSoundLengthMmtime(element);
     if (!length) {
         return MediaCannotLoad;
@@ -78,13 +92,24 @@ int OfflineFileDevice::play(bool wait) {
         halt();
         const std::int64_t startMs = clock.nowMs();
         endMs = startMs;
-        if (chunk_ != nullptr) {
+        if (stream_) {
+            const std::uint64_t firstFrame = std::uint64_t{positionMmtime_} *
+                                             static_cast<std::uint64_t>(mixer_->sampleRate()) /
+                                             mmtimePerSecond;
+            if (firstFrame < stream_->frameCount) {
+                voice_ = std::make_unique<WaveStreamVoice>(streamPath_, *stream_, firstFrame);
+                mixer_->atPresent(
+                    [&] { mixer_->addSource(voice_.get(), OfflineMixer::Layer::Channel); });
+                endMs = mixer_->msAfterFrames(
+                    startMs, static_cast<std::int64_t>(stream_->frameCount - firstFrame));
+            }
+        } else if (chunk_ != nullptr) {
             const std::size_t firstFrame = std::size_t{positionMmtime_} *
                                            static_cast<std::size_t>(mixer_->sampleRate()) /
                                            mmtimePerSecond;
-            const std::size_t frameCount = chunk_->size() / 2;
+            const std::size_t frameCount = chunk_->frameCount;
             if (firstFrame < frameCount) {
-                voice_ = std::make_unique<ChunkVoice>(chunk_, firstFrame * 2);
+                voice_ = std::make_unique<ChunkVoice>(chunk_, firstFrame);
                 mixer_->atPresent(
                     [&] { mixer_->addSource(voice_.get(), OfflineMixer::Layer::Channel); });
                 endMs = mixer_->msAfterFrames(startMs,
@@ -150,6 +175,8 @@ void OfflineFileDevice::halt() {
 void OfflineFileDevice::release() {
     halt();
     chunk_.reset();
+    stream_.reset();
+    streamPath_.clear();
     midiFile_.clear();
     lengthMmtime_ = 0;
     positionMmtime_ = 0;

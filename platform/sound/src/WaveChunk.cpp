@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -34,37 +35,55 @@ struct LoadedWave {
 
 } // namespace
 
+void WaveSamples::Free::operator()(std::int16_t* samples) const {
+    SDL_free(samples);
+}
+
 SampleBlock decodeWaveChunk(const std::string& path, int sampleRate) {
-    const LoadedWave wave(path);
-    if (wave.buffer == nullptr) {
+    auto wave = std::make_unique<LoadedWave>(path);
+    if (wave->buffer == nullptr) {
         return nullptr;
     }
+    const int channels = wave->spec.channels == 1 ? 1 : outputChannels;
     // The converter works in place in a buffer of len * len_mult bytes, on whole sample frames.
     SDL_AudioCVT converter;
-    if (SDL_BuildAudioCVT(&converter, wave.spec.format, wave.spec.channels, wave.spec.freq,
-                          AUDIO_S16SYS, outputChannels, sampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&converter, wave->spec.format, wave->spec.channels, wave->spec.freq,
+                          AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate) < 0) {
         return nullptr;
     }
-    const Uint32 frameBytes = ((wave.spec.format & 0xFF) / 8U) * wave.spec.channels;
+    const Uint32 frameBytes = ((wave->spec.format & 0xFF) / 8U) * wave->spec.channels;
     if (frameBytes == 0) {
         return nullptr;
     }
-    const Uint32 wholeBytes = wave.byteCount - wave.byteCount % frameBytes;
-    std::vector<Uint8> work(std::size_t{wholeBytes} *
-                            static_cast<std::size_t>(std::max(converter.len_mult, 1)));
-    std::memcpy(work.data(), wave.buffer, wholeBytes);
+    const Uint32 wholeBytes = wave->byteCount - wave->byteCount % frameBytes;
+    // Not zeroed: the converter touches only the part it uses, and only that part takes memory.
+    const std::size_t workBytes =
+        std::max<std::size_t>(std::size_t{wholeBytes} *
+                                  static_cast<std::size_t>(std::max(converter.len_mult, 1)),
+                              sizeof(std::int16_t));
+    auto* work = static_cast<Uint8*>(SDL_malloc(workBytes));
+    if (work == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(work, wave->buffer, wholeBytes);
+    wave.reset();
     std::size_t convertedBytes = wholeBytes;
     if (converter.needed != 0) {
-        converter.buf = work.data();
+        converter.buf = work;
         converter.len = static_cast<int>(wholeBytes);
         if (SDL_ConvertAudio(&converter) < 0) {
+            SDL_free(work);
             return nullptr;
         }
         convertedBytes = static_cast<std::size_t>(converter.len_cvt);
     }
-    auto samples =
-        std::make_shared<std::vector<std::int16_t>>(convertedBytes / sizeof(std::int16_t));
-    std::memcpy(samples->data(), work.data(), samples->size() * sizeof(std::int16_t));
+    // Shrinking a large block gives the rest back without copying.
+    void* kept = SDL_realloc(work, std::max<std::size_t>(convertedBytes, sizeof(std::int16_t)));
+    auto samples = std::make_shared<WaveSamples>();
+    samples->samples.reset(static_cast<std::int16_t*>(kept != nullptr ? kept : work));
+    samples->channels = channels;
+    samples->frameCount =
+        convertedBytes / (sizeof(std::int16_t) * static_cast<std::size_t>(channels));
     return samples;
 }
 
@@ -86,7 +105,7 @@ std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path) 
     if (!chunk) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::uint64_t{chunk->size() / outputChannels} *
+    return static_cast<std::uint32_t>(std::uint64_t{chunk->frameCount} *
                                       mmtimePerSecond / liveSampleRate);
 }
 
