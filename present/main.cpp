@@ -44,9 +44,7 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int exitDeadlocked = 3;
 // How long a dry run lets a sound play: as long as the devices would play it, so that a dry run
-// and a render of the same show agree. Without the sound back end, a file whose length cannot
-// be told plays this long.
-constexpr std::uint32_t unknownSoundLengthMmtime = 5 * platform::mmtimePerSecond;
+// and a render of the same show agree.
 
 std::optional<std::uint32_t> dryRunSoundLengthMmtime(const std::string& path) {
     return platform::loadableSoundLengthMmtime(path);
@@ -349,7 +347,7 @@ int render(present::CommandLine& commandLine, TraceOutput& output) {
     return exitFinished;
 }
 
-// Sound through the real back end when it is built in; otherwise the show runs silent.
+// The live show's sound devices and tones.
 struct SoundOutput {
     std::unique_ptr<platform::MediaDevices> devices;
     std::unique_ptr<platform::ToneOutput> tones;
