@@ -50,7 +50,7 @@ class Parser;
 
 // One option of the command line. The getopt table and the usage are both made from this list,
 // so an option is added in one place.
-struct OptionSpec {
+struct OptionRow {
     const char* longName;
     char shortName;        // 0: long form only
     const char* valueName; // nullptr: the option takes no value
@@ -153,8 +153,8 @@ class Parser {
 // Long-only options get getopt values above every character.
 constexpr int firstLongOnlyValue = 256;
 
-const std::vector<OptionSpec>& optionSpecs() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<OptionRow>& optionRows() {
+    static const std::vector<OptionRow> rows{
         {"dry-run", 0, nullptr,
          "play on a virtual clock, without window or sound, and print the\n"
          "show's trace on standard output",
@@ -186,20 +186,20 @@ const std::vector<OptionSpec>& optionSpecs() {
         {"help", 'h', nullptr, "print this help and exit", &Parser::help},
         {"version", 'V', nullptr, "print the version and exit", &Parser::version},
     };
-    return specs;
+    return rows;
 }
 
-int getoptValue(const OptionSpec& spec, std::size_t index) {
-    return spec.shortName != 0 ? spec.shortName : firstLongOnlyValue + static_cast<int>(index);
+int getoptValue(const OptionRow& row, std::size_t index) {
+    return row.shortName != 0 ? row.shortName : firstLongOnlyValue + static_cast<int>(index);
 }
 
 void Parser::unknown(int shortName) {
     const int given = optind - 1;
-    const std::vector<OptionSpec>& specs = optionSpecs();
-    for (std::size_t index = 0; index < specs.size(); ++index) {
+    const std::vector<OptionRow>& rows = optionRows();
+    for (std::size_t index = 0; index < rows.size(); ++index) {
         // A known option refused: one that takes no value was given one ("--help=x").
-        if (shortName != 0 && getoptValue(specs[index], index) == shortName) {
-            refuse(std::string("option --") + specs[index].longName + " takes no value");
+        if (shortName != 0 && getoptValue(rows[index], index) == shortName) {
+            refuse(std::string("option --") + rows[index].longName + " takes no value");
             return;
         }
     }
@@ -214,18 +214,18 @@ void Parser::unknown(int shortName) {
 }
 
 CommandLine Parser::parse() {
-    const std::vector<OptionSpec>& specs = optionSpecs();
+    const std::vector<OptionRow>& rows = optionRows();
     std::vector<option> table;
     // '-': every argument in order, the positional ones as value 1; ':': a missing value is
     // told apart from an unknown option.
     std::string shortOptions = "-:";
-    for (std::size_t index = 0; index < specs.size(); ++index) {
-        const OptionSpec& spec = specs[index];
-        const int hasValue = spec.valueName != nullptr ? required_argument : no_argument;
-        table.push_back({spec.longName, hasValue, nullptr, getoptValue(spec, index)});
-        if (spec.shortName != 0) {
-            shortOptions += spec.shortName;
-            if (spec.valueName != nullptr) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const OptionRow& row = rows[index];
+        const int hasValue = row.valueName != nullptr ? required_argument : no_argument;
+        table.push_back({row.longName, hasValue, nullptr, getoptValue(row, index)});
+        if (row.shortName != 0) {
+            shortOptions += row.shortName;
+            if (row.valueName != nullptr) {
                 shortOptions += ':';
             }
         }
@@ -257,9 +257,9 @@ CommandLine Parser::parse() {
             refuse("option " + std::string(text_[static_cast<std::size_t>(optind - 1)]) +
                    " needs a value");
         } else {
-            for (std::size_t index = 0; index < specs.size(); ++index) {
-                if (getoptValue(specs[index], index) == value) {
-                    (this->*specs[index].apply)(optarg != nullptr ? optarg : "");
+            for (std::size_t index = 0; index < rows.size(); ++index) {
+                if (getoptValue(rows[index], index) == value) {
+                    (this->*rows[index].apply)(optarg != nullptr ? optarg : "");
                 }
             }
         }
@@ -287,8 +287,7 @@ void Parser::renderScreen() {
         result_.screen = {1920, 1080};
     } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
         refuse("--screen for --render needs an even width and height, not " +
-               std::to_string(result_.screen.width) + "x" +
-               std::to_string(result_.screen.height));
+               std::to_string(result_.screen.width) + "x" + std::to_string(result_.screen.height));
     }
 }
 
@@ -360,19 +359,19 @@ std::string usageText() {
                        "Q twice ends cycling.\n"
                        "Options:\n";
     constexpr std::size_t helpColumn = 21;
-    for (const OptionSpec& spec : optionSpecs()) {
+    for (const OptionRow& row : optionRows()) {
         std::string names = "  ";
-        if (spec.shortName != 0) {
-            names += std::string("-") + spec.shortName + ", ";
+        if (row.shortName != 0) {
+            names += std::string("-") + row.shortName + ", ";
         }
-        names += std::string("--") + spec.longName;
-        if (spec.valueName != nullptr) {
-            names += std::string(" ") + spec.valueName;
+        names += std::string("--") + row.longName;
+        if (row.valueName != nullptr) {
+            names += std::string(" ") + row.valueName;
         }
         names += "  ";
         names.resize(std::max(names.size(), helpColumn), ' ');
         text += names;
-        for (const char character : std::string_view(spec.help)) {
+        for (const char character : std::string_view(row.help)) {
             text += character;
             if (character == '\n') {
                 text.append(helpColumn, ' ');

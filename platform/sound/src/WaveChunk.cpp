@@ -18,13 +18,13 @@ constexpr int outputChannels = 2;
 constexpr int liveSampleRate = 44100;
 
 struct LoadedWave {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 byteCount = 0;
 
     explicit LoadedWave(const std::string& path) {
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (file != nullptr && SDL_LoadWAV_RW(file, 1, &spec, &buffer, &byteCount) == nullptr) {
+        if (file != nullptr && SDL_LoadWAV_RW(file, 1, &format, &buffer, &byteCount) == nullptr) {
             buffer = nullptr;
         }
     }
@@ -44,23 +44,22 @@ SampleBlock decodeWaveChunk(const std::string& path, int sampleRate) {
     if (wave->buffer == nullptr) {
         return nullptr;
     }
-    const int channels = wave->spec.channels == 1 ? 1 : outputChannels;
+    const int channels = wave->format.channels == 1 ? 1 : outputChannels;
     // The converter works in place in a buffer of len * len_mult bytes, on whole sample frames.
     SDL_AudioCVT converter;
-    if (SDL_BuildAudioCVT(&converter, wave->spec.format, wave->spec.channels, wave->spec.freq,
+    if (SDL_BuildAudioCVT(&converter, wave->format.format, wave->format.channels, wave->format.freq,
                           AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate) < 0) {
         return nullptr;
     }
-    const Uint32 frameBytes = ((wave->spec.format & 0xFF) / 8U) * wave->spec.channels;
+    const Uint32 frameBytes = ((wave->format.format & 0xFF) / 8U) * wave->format.channels;
     if (frameBytes == 0) {
         return nullptr;
     }
     const Uint32 wholeBytes = wave->byteCount - wave->byteCount % frameBytes;
     // Not zeroed: the converter touches only the part it uses, and only that part takes memory.
-    const std::size_t workBytes =
-        std::max<std::size_t>(std::size_t{wholeBytes} *
-                                  static_cast<std::size_t>(std::max(converter.len_mult, 1)),
-                              sizeof(std::int16_t));
+    const std::size_t workBytes = std::max<std::size_t>(
+        std::size_t{wholeBytes} * static_cast<std::size_t>(std::max(converter.len_mult, 1)),
+        sizeof(std::int16_t));
     auto* work = static_cast<Uint8*>(SDL_malloc(workBytes));
     if (work == nullptr) {
         return nullptr;
@@ -105,8 +104,8 @@ std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path) 
     if (!chunk) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::uint64_t{chunk->frameCount} *
-                                      mmtimePerSecond / liveSampleRate);
+    return static_cast<std::uint32_t>(std::uint64_t{chunk->frameCount} * mmtimePerSecond /
+                                      liveSampleRate);
 }
 
 } // namespace marquelle::platform
