@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "marquelle/platform/SoundFiles.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 namespace marquelle::testing {
+
+// The tune the sound tests play through the synthesiser: three notes, one second in all.
+inline platform::MidiSong oneSecondTune() {
+    platform::MidiSong song;
+    song.ticksPerQuarter = 96;
+    song.microsecondsPerQuarter = 250000;
+    song.notes = {{0, 96, 60, 110}, {96, 96, 64, 110}, {192, 192, 67, 110}};
+    return song;
+}
 
 // Builds MIDI files byte by byte, for files the writer would never make.
 using Bytes = std::vector<std::uint8_t>;

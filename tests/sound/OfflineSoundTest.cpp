@@ -215,10 +215,7 @@ TEST_P(OfflineSoundTest, DiscTrackPlaysFromTheImageNamedByTheEnvironment) {
 }
 
 TEST_P(OfflineSoundTest, MidiPlaysForItsOwnLengthUnderTheMasterVolume) {
-    MidiSong song;
-    song.ticksPerQuarter = 96;
-    song.microsecondsPerQuarter = 250000;
-    song.notes = {{0, 96, 60, 110}, {96, 96, 64, 110}, {192, 192, 67, 110}}; // 1 s
+    const MidiSong song = testing::oneSecondTune();
     const std::string midi = folder.file("tune.mid");
     ASSERT_TRUE(writeMidiFile(midi, song));
     DeviceId id = 0;
@@ -370,8 +367,8 @@ TEST(OfflineSoundDecoding, WaveIsConvertedAsTheLiveMixerLoadsIt) {
     struct Format {
         int channels, sampleRate;
     };
-    for (const Format format : {Format{1, 22050}, Format{1, 8000}, Format{2, 48000}, Format{1, 44100},
-                                Format{2, 44100}}) {
+    for (const Format format : {Format{1, 22050}, Format{1, 8000}, Format{2, 48000},
+                                Format{1, 44100}, Format{2, 44100}}) {
         const auto sines = stereoSines(format.sampleRate, format.sampleRate / 2);
         std::vector<std::int16_t> samples;
         for (std::size_t index = 0; index < sines.size(); index += 2 / format.channels) {

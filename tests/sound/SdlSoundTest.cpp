@@ -2,6 +2,7 @@
 #include "marquelle/platform/SdlSound.h"
 #include "DiskAudioOutput.h"
 #include "EnvironmentOverride.h"
+#include "MidiBytes.h"
 #include "TemporaryFolder.h"
 #include "TraceReader.h"
 #include "marquelle/platform/SoundFiles.h"
@@ -131,10 +132,7 @@ TEST_F(SdlSoundTest, FadeRisesInTwentySteps) {
 }
 
 TEST_F(SdlSoundTest, MidiPlaysThroughTheSoundfontForItsOwnLength) {
-    MidiSong song;
-    song.ticksPerQuarter = 96;
-    song.microsecondsPerQuarter = 250000;
-    song.notes = {{0, 96, 60, 110}, {96, 96, 64, 110}, {192, 192, 67, 110}}; // 1 s
+    const MidiSong song = testing::oneSecondTune();
     const std::string midi = folder.file("tune.mid");
     ASSERT_TRUE(writeMidiFile(midi, song));
     {
