@@ -18,7 +18,7 @@ struct CommandLine {
     enum class Action { Show, Help, Version, Refuse };
 
     Action action = Action::Show;
-    std::string refusal; // Refuse: what is wrong (empty: no file was given)
+    std::string refusal; // Refuse: what is wrong
     ShowOptions show;
     bool dryRun = false;
     bool check = false;               // --check: check every slide's files, show nothing
@@ -34,9 +34,9 @@ struct CommandLine {
 // `-V`/`--version`), read by getopt_long in any order; `--` ends the options and a minus sign
 // followed by a digit is a number (a START), not an option. An unknown option, a missing value
 // or a value given to an option that takes none refuses the line. The options are one table in
-// CommandLine.cpp, from which the usage is made too. START and CYCLE are read like atoi; with four
-// or more file arguments the cycle is 0. A dry run presses every armed input 1000 ms after it is
-// armed unless
+// CommandLine.cpp, from which the usage is made too. START is a whole number (a negative one or 0
+// means the first slide), CYCLE 0 or 1, and nothing may follow CYCLE. A dry run presses every
+// armed input 1000 ms after it is armed unless
 // `--inputs` is given without `--press-after`, and ends a cycling show after two passes unless
 // `--passes` says otherwise. `--check` and `--dry-run` exclude each other. `--render OUT` (with
 // `--progress`) plays as a dry run does, on a 1920x1080 screen unless `--screen` gives another
@@ -49,5 +49,7 @@ std::int32_t readDecimal(std::string_view text);
 
 std::string usageText();
 std::string versionText();
+// A refused command line's message: what is wrong, then where to find the usage.
+std::string refusalText(const CommandLine& commandLine);
 
 } // namespace marquelle::present
