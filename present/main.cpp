@@ -465,6 +465,9 @@ int main(int argumentCount, char** arguments) {
     case present::CommandLine::Action::Show:
         break;
     }
+    for (const std::string& warning : commandLine.warnings) {
+        std::cerr << "present: " << warning << "\n";
+    }
     if (commandLine.check) {
         return checkShow(commandLine);
     }

@@ -307,17 +307,21 @@ void Parser::takePositional() {
         refuse("no presentation FILE given");
         return;
     }
+    // START and CYCLE keep their atoi reading, which the editor and older scripts rely on;
+    // a slip that reading hides is said on standard error.
     if (positional_.size() > 3) {
-        refuse("unexpected argument \"" + std::string(positional_[3]) + "\" after CYCLE");
-        return;
+        result_.warnings.push_back("\"" + std::string(positional_[3]) +
+                                   "\" follows CYCLE: the show plays once");
     }
     if (positional_.size() >= 2 && !isWholeNumber(positional_[1])) {
-        refuse("START must be a whole number, not \"" + std::string(positional_[1]) + "\"");
-        return;
+        result_.warnings.push_back("START \"" + std::string(positional_[1]) +
+                                   "\" is not a whole number: read as " +
+                                   std::to_string(readDecimal(positional_[1])));
     }
     if (positional_.size() == 3 && !isCycleFlag(positional_[2])) {
-        refuse("CYCLE must be 0 or 1, not \"" + std::string(positional_[2]) + "\"");
-        return;
+        result_.warnings.push_back("CYCLE \"" + std::string(positional_[2]) +
+                                   "\" is neither 0 nor 1: read as " +
+                                   std::to_string(readDecimal(positional_[2])));
     }
     if (positional_[0].size() > maximumFileNameLength) {
         refuse("the file name is longer than " + std::to_string(maximumFileNameLength) +

@@ -279,11 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ShortVersion", "-V", 0, "present (Marquelle)", ""},
         refused("UnknownOption", "--loud small.PRS", "unknown option '--loud'"),
         refused("UnknownShortOption", "-x small.PRS", "unknown option '-x'"),
-        refused("ArgumentAfterCycle", "small.PRS 1 0 x", "unexpected argument \"x\" after CYCLE"),
-        refused("StartNotANumber", "small.PRS abc", "START must be a whole number, not \"abc\""),
-        refused("StartWithText", "--dry-run small.PRS 2x 1",
-                "START must be a whole number, not \"2x\""),
-        refused("CycleNotZeroOrOne", "small.PRS 1 2", "CYCLE must be 0 or 1, not \"2\""),
+        // The atoi reading of START and CYCLE stands, and the slip is said.
+        ExitCase{"StartNotANumber", "--dry-run small.PRS abc", 0, "\"start\":0",
+                 "present: START \"abc\" is not a whole number: read as 0\n"},
+        ExitCase{"ArgumentAfterCycle", "--dry-run small.PRS 1 1 x", 0, "\"event\":\"end\"",
+                 "present: \"x\" follows CYCLE: the show plays once\n"},
+        ExitCase{"CycleNotZeroOrOne", "--dry-run --passes 1 small.PRS 1 2", 0,
+                 "\"event\":\"end\"", "present: CYCLE \"2\" is neither 0 nor 1: read as 2\n"},
         // Past the last slide, or none at all: said before a window, a sound or a trace opens.
         cannotStart("StartPastTheLast", "small.PRS 3 0", tooFew),
         cannotStart("DryRunStartPastTheLast", "--dry-run small.PRS 3", tooFew),
