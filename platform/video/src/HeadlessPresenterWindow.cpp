@@ -126,6 +126,17 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     }
     void repaintBlack() override { fillBlack({0, 0, screen_.width, screen_.height}); }
 
+    void setCovered(bool covered) override {
+        if (frames_ == nullptr) {
+            return;
+        }
+        std::lock_guard lock(pixelsMutex_);
+        if (covered_ != covered) {
+            covered_ = covered;
+            handOn();
+        }
+    }
+
     void showMessage(const std::string& text, const std::string& title) override {
         std::cerr << title << ": " << text << std::endl;
     }
@@ -173,8 +184,16 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return blended;
     }
 
-    // Under pixelsMutex_, so that frames leave in the order they were drawn.
-    void handOn() { frames_->frame(clock_.nowMs(), screenPixels_); }
+    // Under pixelsMutex_, so that frames leave in the order they were drawn. A covered screen
+    // goes on taking drawings, and shows black.
+    void handOn() {
+        if (covered_) {
+            blackPixels_.assign(pixelCount(), opaqueBlack);
+            frames_->frame(clock_.nowMs(), blackPixels_);
+            return;
+        }
+        frames_->frame(clock_.nowMs(), screenPixels_);
+    }
 
     ScreenPicture placed(const Bitmap& bitmap, Rect area) const {
         ScreenPicture picture;
@@ -204,6 +223,8 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     FrameSink* const frames_;
     std::mutex pixelsMutex_;
     std::vector<std::uint32_t> screenPixels_;
+    bool covered_ = false;
+    std::vector<std::uint32_t> blackPixels_;
     Procedure procedure_ = [](const Message&) { return std::uint32_t{0}; };
     std::mutex queueMutex_;
     std::deque<Message> queue_;

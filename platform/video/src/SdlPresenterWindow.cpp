@@ -104,6 +104,9 @@ class SdlPresenterWindow final : public PresenterWindow {
     void repaintBlack() override {
         onWindowThread([&] { screen_->repaintBlack(); });
     }
+    void setCovered(bool covered) override {
+        onWindowThread([&] { screen_->setCovered(covered); });
+    }
 
     void showMessage(const std::string& text, const std::string& title) override {
         if (!onWindowThread([&] { screen_->showMessage(text, title); })) {

@@ -242,10 +242,20 @@ void SdlScreen::repaintBlack() {
     present();
 }
 
+void SdlScreen::setCovered(bool covered) {
+    covered_ = covered;
+    present();
+}
+
 // The content covers the whole window and replaces it (no blending), so nothing is cleared first.
 void SdlScreen::present() {
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
+    if (covered_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, content_);
 }

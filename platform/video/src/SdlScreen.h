@@ -35,6 +35,7 @@ class SdlScreen {
     void drawPicture(const ScreenPicture& picture);
     void fillBlack(Rect area);
     void repaintBlack();
+    void setCovered(bool covered);
     // Shows the kept content again, as after an expose.
     void present();
     [[nodiscard]] Bitmap readPixels();
@@ -59,6 +60,7 @@ class SdlScreen {
     [[nodiscard]] std::optional<SDL_Rect> visiblePart(const WindowRect& rect) const;
 
     bool videoStarted_ = false;
+    bool covered_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* content_ = nullptr;
