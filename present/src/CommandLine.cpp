@@ -96,7 +96,8 @@ class Parser {
             inputsGiven_ = true;
         } else {
             refuse("--inputs needs MS:KEY,MS:KEY... with the keys Space, Enter, Backspace, "
-                   "Escape, G, Q, g, q, left, right, middle");
+                   "Escape, G, Q, g, q, left, right, middle, PageDown, PageUp, Right, Left, Down, "
+                   "Up, P, B, Period");
         }
     }
 
@@ -169,7 +170,8 @@ const std::vector<OptionRow>& optionRows() {
          &Parser::pressAfter},
         {"inputs", 0, "LIST",
          "press inputs at clock times: MS:KEY,MS:KEY... with KEY one of\n"
-         "Space Enter Backspace Escape G Q g q left right middle",
+         "Space Enter Backspace Escape G Q g q left right middle\n"
+         "PageDown PageUp Right Left Down Up P B Period",
          &Parser::inputs},
         {"screen", 0, "WxH", "the dry run's screen size (default 1024x768)", &Parser::screen},
         {"passes", 0, "N", "end a cycling show after N passes (dry run default 2)",

@@ -6,9 +6,8 @@
 namespace marquelle::present {
 
 PresenterState::PresenterState(ShowServices showServices)
-    : showClock(showServices.clock),
-      services{showClock, showServices.trace, showServices.window, showServices.devices,
-               showServices.tones},
+    : showClock(showServices.clock), services{showClock, showServices.trace, showServices.window,
+                                              showServices.devices, showServices.tones},
       threads(showServices.clock) {
     for (std::size_t index = 0; index < semaphores.size(); ++index) {
         semaphores[index] = std::make_unique<platform::EventSemaphore>(

@@ -180,12 +180,13 @@ Played playWithFades(PresenterState& state, const SoundJob& job, const PlayPlan&
     }
     const DeviceId device =
         kind == SoundKind::File ? state.fileDevice.load() : state.cdDevice.load();
-    if (!whileCurrent(state, job, [&] {
-            state.services.devices.stop(device, kind == SoundKind::CompactDisc);
-            if (kind == SoundKind::CompactDisc) {
-                state.discMayPlay.store(0);
-            }
-        }) ||
+    if (!whileCurrent(state, job,
+                      [&] {
+                          state.services.devices.stop(device, kind == SoundKind::CompactDisc);
+                          if (kind == SoundKind::CompactDisc) {
+                              state.discMayPlay.store(0);
+                          }
+                      }) ||
         !setVolume(state, job, currentVolume(slide))) {
         return Played::Retired;
     }

@@ -224,15 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
                      2000},
         // A remote's next keys press whatever the slide waits for, the start and final Space
         // included; its back keys and the letters P and B do not advance.
-        TimelineCase{"RemoteKeysAdvance",
-                     {key(1), button(1), button(0), key(0)},
-                     0,
-                     0,
-                     "1000:PageDown,2000:Right,3000:Down,4000:PageDown,5000:Right,7000:Down",
-                     {"draw", "black", "end"},
-                     {"1000 draw 1", "2000 draw 2", "3000 draw 3", "4000 draw 4", "5000 black",
-                      "6000 end"},
-                     7000},
+        TimelineCase{
+            "RemoteKeysAdvance",
+            {key(1), button(1), button(0), key(0)},
+            0,
+            0,
+            "1000:PageDown,2000:Right,3000:Down,4000:PageDown,5000:Right,7000:Down",
+            {"draw", "black", "end"},
+            {"1000 draw 1", "2000 draw 2", "3000 draw 3", "4000 draw 4", "5000 black", "6000 end"},
+            7000},
         // Back shows the previous slide again from its start and the show goes on from there;
         // on the first slide of a pass it does nothing, and the last slide goes back too.
         TimelineCase{"BackShowsThePreviousSlideAgain",
@@ -241,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "1000:Space,1500:PageUp,2500:Left,3000:Up,5600:Up,9000:Space",
                      {"draw", "back", "advance", "black"},
-                     {"1000 draw 1", "2000 advance 1", "2000 draw 2", "2500 back 2",
-                      "2700 draw 1", "3700 advance 1", "3700 draw 2", "4700 advance 2",
-                      "4700 draw 3", "5600 back 3", "5800 draw 2", "6800 advance 2",
-                      "6800 draw 3", "7800 advance 3", "7800 black"},
+                     {"1000 draw 1", "2000 advance 1", "2000 draw 2", "2500 back 2", "2700 draw 1",
+                      "3700 advance 1", "3700 draw 2", "4700 advance 2", "4700 draw 3",
+                      "5600 back 3", "5800 draw 2", "6800 advance 2", "6800 draw 3",
+                      "7800 advance 3", "7800 black"},
                      9000},
         // P holds a timed slide for as long as the show is paused; B and the full stop the
         // same on a black screen. An advance key lets a held show go on without advancing it.

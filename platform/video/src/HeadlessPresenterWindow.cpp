@@ -74,9 +74,9 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return {true, {}, size, bitmap.bitCount, placed(bitmap, place(size))};
     }
     ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
-        return preparePictureStretched(bitmap, {lowerLeft.x, lowerLeft.y,
-                                                lowerLeft.x + bitmap.width,
-                                                lowerLeft.y + bitmap.height});
+        return preparePictureStretched(
+            bitmap,
+            {lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width, lowerLeft.y + bitmap.height});
     }
     ScreenPicture preparePictureStretched(const Bitmap& bitmap, Rect target) override {
         if (frames_ != nullptr) {
@@ -158,9 +158,8 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     }
     // Show coordinates count rows from the bottom; the pixels are stored top-down.
     std::uint32_t* screenRow(std::int32_t y) {
-        return screenPixels_.data() +
-               static_cast<std::size_t>(screen_.height - 1 - y) *
-                   static_cast<std::size_t>(screen_.width);
+        return screenPixels_.data() + static_cast<std::size_t>(screen_.height - 1 - y) *
+                                          static_cast<std::size_t>(screen_.width);
     }
 
     // A pixel of a prepared picture in 0xFFRRGGBB over what the screen shows: copied when the

@@ -37,9 +37,7 @@ class PausableClock final : public Clock {
     void join() override { base_.join(); }
     void leave() override { base_.leave(); }
     [[nodiscard]] bool deadlocked() override { return base_.deadlocked(); }
-    void onDeadlock(std::function<void()> report) override {
-        base_.onDeadlock(std::move(report));
-    }
+    void onDeadlock(std::function<void()> report) override { base_.onDeadlock(std::move(report)); }
 
   private:
     enum class Outcome { Ready, RanOut, Deadlocked };
