@@ -76,6 +76,16 @@ class Parser {
 
     void help(std::string_view) { result_.action = CommandLine::Action::Help; }
     void version(std::string_view) { result_.action = CommandLine::Action::Version; }
+    void listMonitors(std::string_view) { result_.action = CommandLine::Action::ListMonitors; }
+
+    void monitor(std::string_view text) {
+        if (const auto number = readMonitorNumber(text)) {
+            result_.monitor = *number;
+        } else {
+            refuse("--monitor needs a monitor's number (1, 2, ...), not \"" + std::string(text) +
+                   "\"");
+        }
+    }
     void dryRun(std::string_view) { result_.dryRun = true; }
     void check(std::string_view) { result_.check = true; }
     void trace(std::string_view text) { result_.traceFile = std::string(text); }
@@ -185,6 +195,12 @@ const std::vector<OptionRow>& optionRows() {
          &Parser::render},
         {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
          &Parser::progress},
+        {"monitor", 0, "N",
+         "show on monitor N (also MARQUELLE_MONITOR); without it the only\n"
+         "monitor, or one the mouse pointer is not on",
+         &Parser::monitor},
+        {"list-monitors", 0, nullptr, "print the monitors, one a line, and exit",
+         &Parser::listMonitors},
         {"help", 'h', nullptr, "print this help and exit", &Parser::help},
         {"version", 'V', nullptr, "print the version and exit", &Parser::version},
     };
@@ -327,6 +343,14 @@ void Parser::applyDryRunDefaults() {
 
 } // namespace
 
+std::optional<std::int32_t> readMonitorNumber(std::string_view text) {
+    const auto number = readCount(text);
+    if (!number || *number < 1 || *number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*number);
+}
+
 CommandLine parseCommandLine(int argumentCount, const char* const* arguments) {
     return Parser(argumentCount, arguments).parse();
 }
@@ -358,7 +382,8 @@ std::string usageText() {
                        "CYCLE 1 repeats the show until Q is pressed twice.\n"
                        "Keys: Space/Enter/mouse buttons advance when armed, Backspace mutes, "
                        "Escape aborts,\n"
-                       "Q twice ends cycling.\n"
+                       "Q twice ends cycling; Page Down/Right/Down advance as the armed input,\n"
+                       "Page Up/Left/Up go back a slide, P pauses, B or . pause on black.\n"
                        "Options:\n";
     constexpr std::size_t helpColumn = 21;
     for (const OptionRow& row : optionRows()) {

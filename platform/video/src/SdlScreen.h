@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/Monitors.h"
 #include "marquelle/platform/PresenterWindow.h"
 #include "marquelle/platform/ScreenPicture.h"
 
@@ -24,8 +25,8 @@ class SdlScreen {
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // Starts SDL's video and opens the black window covering the first display.
-    bool open(const std::string& title);
+    // Starts SDL's video and opens the black window covering `monitor`, or the first display.
+    bool open(const std::string& title, const std::optional<Monitor>& monitor);
     // Whether SDL's started video shows on a display, not only in memory.
     [[nodiscard]] static bool onADisplay();
     [[nodiscard]] Size size() const { return size_; }
@@ -42,7 +43,8 @@ class SdlScreen {
     void showMessage(const std::string& text, const std::string& title);
 
   private:
-    bool openWindow(const std::string& title, Uint32 setupFlags);
+    bool openWindow(const std::string& title, Uint32 setupFlags,
+                    const std::optional<Monitor>& monitor);
     bool openRenderer(const char* driverName);
     bool openContent();
     // The kept texture that takes pictures of `layout` on their way to the screen's content.
