@@ -14,6 +14,7 @@
 #include "marquelle/present/Show.h"
 #include "marquelle/present/ShowCheck.h"
 
+#include "LiveMonitor.h"
 #include "marquelle/platform/SdlPresenterWindow.h"
 #include "marquelle/platform/SdlSound.h"
 
@@ -388,7 +389,12 @@ int realShow(present::CommandLine& commandLine, TraceOutput& output) {
         std::cerr << "present: cannot open a display (" << displayNamed() << ")\n";
         return exitFailed;
     }
-    auto window = platform::makeSdlPresenterWindow();
+    const auto monitor = present::liveMonitor(commandLine);
+    if (const int* refused = std::get_if<int>(&monitor)) {
+        return *refused;
+    }
+    auto window = platform::makeSdlPresenterWindow(
+        "Presentation", std::get<std::optional<platform::Monitor>>(monitor));
     auto clock = platform::makeRealClock();
     platform::Trace trace(*clock, output.stream());
     SoundOutput sound = makeSoundOutput(*clock, trace);
@@ -459,6 +465,8 @@ int main(int argumentCount, char** arguments) {
     case present::CommandLine::Action::Version:
         std::cout << present::versionText();
         return exitFinished;
+    case present::CommandLine::Action::ListMonitors:
+        return present::printMonitors();
     case present::CommandLine::Action::Refuse:
         std::cerr << present::refusalText(commandLine);
         return exitUsage;

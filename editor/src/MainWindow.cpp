@@ -5,6 +5,7 @@
 #include "ContactBox.h"
 #include "Logo.h"
 #include "PresentNow.h"
+#include "PresentationMonitor.h"
 #include "SlideListPanel.h"
 #include "WindowPlacement.h"
 #include "marquelle/document/DefaultsFile.h"
@@ -38,6 +39,11 @@ MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     connect(mUi->actionHelp, &QAction::triggered, this, &MainWindow::onHelp);
     connect(mUi->actionAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(mUi->actionContact, &QAction::triggered, this, &MainWindow::onContact);
+    // After the File menu's own items, before the separator above Exit.
+    const QList<QAction*> fileItems = mUi->fileMenu->actions();
+    const auto exitAt = fileItems.indexOf(mUi->actionExit);
+    mUi->fileMenu->insertMenu(exitAt > 0 ? fileItems.at(exitAt - 1) : mUi->actionExit,
+                              makePresentationMonitorMenu(this));
     onCreate();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresentNow.h"
 
+#include "PresentationMonitor.h"
 #include "SavePresentation.h"
 #include "SlideListPanel.h"
 #include "marquelle/platform/DataFiles.h"
@@ -52,8 +53,13 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
         startSlide = startAtSelection != 0 ? slideListPanel->selectedIndex() + 1 : 0;
         cycle = slideListPanel->cyclePresentation();
     }
-    const platform::SessionResult result = services.sessions.startSession(
-        {"Present Now!", "present", presenterArguments(startSlide, cycle)});
+    // The monitor's option goes before the three arguments the presenter has always taken.
+    std::vector<std::string> arguments = monitorArguments(presentationMonitor());
+    for (std::string& argument : presenterArguments(startSlide, cycle)) {
+        arguments.push_back(std::move(argument));
+    }
+    const platform::SessionResult result =
+        services.sessions.startSession({"Present Now!", "present", std::move(arguments)});
     if (!result.started) {
         reportSessionFailure(services.dialogs, "Present Now!",
                              "Could not start the presenter \"present\":", result.error, panel);

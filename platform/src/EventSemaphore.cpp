@@ -23,12 +23,21 @@ void EventSemaphore::reset() {
 }
 
 bool EventSemaphore::wait() {
+    return waitUnless([] { return false; }) == WaitOutcome::Posted;
+}
+
+EventSemaphore::WaitOutcome EventSemaphore::waitUnless(const std::function<bool()>& cancelled) {
     // The clock asks `ready` first under its lock as the wait begins: that is when the count
     // of posts is taken.
     std::optional<std::uint64_t> postsBefore;
-    return clock_.waitUntil([this, &postsBefore] {
+    bool wasCancelled = false;
+    const bool woke = clock_.waitUntil([this, &postsBefore, &cancelled, &wasCancelled] {
         if (!postsBefore) {
             postsBefore = postCount_;
+        }
+        if (cancelled()) {
+            wasCancelled = true;
+            return true;
         }
         if (!posted_ && postCount_ == *postsBefore) {
             return false;
@@ -36,6 +45,10 @@ bool EventSemaphore::wait() {
         posted_ = false;
         return true;
     });
+    if (!woke) {
+        return WaitOutcome::Deadlocked;
+    }
+    return wasCancelled ? WaitOutcome::Cancelled : WaitOutcome::Posted;
 }
 
 bool EventSemaphore::posted() {

@@ -87,6 +87,16 @@ class Parser {
 
     void help(std::string_view) { result_.action = CommandLine::Action::Help; }
     void version(std::string_view) { result_.action = CommandLine::Action::Version; }
+    void listMonitors(std::string_view) { result_.action = CommandLine::Action::ListMonitors; }
+
+    void monitor(std::string_view text) {
+        if (const auto number = readMonitorNumber(text)) {
+            result_.monitor = *number;
+        } else {
+            refuse("--monitor needs a monitor's number (1, 2, ...), not \"" + std::string(text) +
+                   "\"");
+        }
+    }
     void dryRun(std::string_view) { result_.dryRun = true; }
     void check(std::string_view) { result_.check = true; }
     void trace(std::string_view text) { result_.traceFile = std::string(text); }
@@ -107,7 +117,8 @@ class Parser {
             inputsGiven_ = true;
         } else {
             refuse("--inputs needs MS:KEY,MS:KEY... with the keys Space, Enter, Backspace, "
-                   "Escape, G, Q, g, q, left, right, middle");
+                   "Escape, G, Q, g, q, left, right, middle, PageDown, PageUp, Right, Left, Down, "
+                   "Up, P, B, Period");
         }
     }
 
@@ -180,7 +191,8 @@ const std::vector<OptionRow>& optionRows() {
          &Parser::pressAfter},
         {"inputs", 0, "LIST",
          "press inputs at clock times: MS:KEY,MS:KEY... with KEY one of\n"
-         "Space Enter Backspace Escape G Q g q left right middle",
+         "Space Enter Backspace Escape G Q g q left right middle\n"
+         "PageDown PageUp Right Left Down Up P B Period",
          &Parser::inputs},
         {"screen", 0, "WxH", "the dry run's screen size (default 1024x768)", &Parser::screen},
         {"passes", 0, "N", "end a cycling show after N passes (dry run default 2)",
@@ -194,6 +206,12 @@ const std::vector<OptionRow>& optionRows() {
          &Parser::render},
         {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
          &Parser::progress},
+        {"monitor", 0, "N",
+         "show on monitor N (also MARQUELLE_MONITOR); without it the only\n"
+         "monitor, or one the mouse pointer is not on",
+         &Parser::monitor},
+        {"list-monitors", 0, nullptr, "print the monitors, one a line, and exit",
+         &Parser::listMonitors},
         {"help", 'h', nullptr, "print this help and exit", &Parser::help},
         {"version", 'V', nullptr, "print the version and exit", &Parser::version},
     };
@@ -352,6 +370,14 @@ void Parser::applyDryRunDefaults() {
 
 } // namespace
 
+std::optional<std::int32_t> readMonitorNumber(std::string_view text) {
+    const auto number = readCount(text);
+    if (!number || *number < 1 || *number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*number);
+}
+
 CommandLine parseCommandLine(int argumentCount, const char* const* arguments) {
     return Parser(argumentCount, arguments).parse();
 }
@@ -383,7 +409,8 @@ std::string usageText() {
                        "CYCLE 1 repeats the show until Q is pressed twice.\n"
                        "Keys: Space/Enter/mouse buttons advance when armed, Backspace mutes, "
                        "Escape aborts,\n"
-                       "Q twice ends cycling.\n"
+                       "Q twice ends cycling; Page Down/Right/Down advance as the armed input,\n"
+                       "Page Up/Left/Up go back a slide, P pauses, B or . pause on black.\n"
                        "Options:\n";
     constexpr std::size_t helpColumn = 21;
     for (const OptionRow& row : optionRows()) {

@@ -103,13 +103,44 @@ const char* advanceCause(const ImageJob& job, bool soundPlays) {
     return slide.advanceMethod == Mouse ? "button" : "key";
 }
 
-// Returns false when the clock found the show deadlocked.
-bool holdPicture(PresenterState& state, const ImageJob& job) {
+enum class Held { Advanced, Back, Deadlocked };
+
+// Holds the picture until the slide's advance, or until a back key, whichever comes first.
+Held holdPicture(PresenterState& state, const ImageJob& job) {
+    using platform::EventSemaphore;
+    // Under the clock's lock. On the first slide of a pass a back key is dropped.
+    const auto backTaken = [&state, &job] {
+        if (!state.backPending) {
+            return false;
+        }
+        state.backPending = false;
+        return !job.firstOfPass;
+    };
+    const auto held = [](EventSemaphore::WaitOutcome outcome) {
+        switch (outcome) {
+        case EventSemaphore::WaitOutcome::Posted:
+            return Held::Advanced;
+        case EventSemaphore::WaitOutcome::Cancelled:
+            return Held::Back;
+        case EventSemaphore::WaitOutcome::Deadlocked:
+            break;
+        }
+        return Held::Deadlocked;
+    };
     if (job.advanceByTime == 0) {
-        return state.pres(5).wait();
+        return held(state.pres(5).waitUnless(backTaken));
     }
-    state.services.clock.sleepMs(job.advanceMs);
-    return !slideEndsWithSound(*job.slide) || state.pres(4).wait();
+    platform::Clock& clock = state.services.clock;
+    if (clock.waitUntilOrTimeout(backTaken, clock.nowMs() + job.advanceMs)) {
+        return Held::Back;
+    }
+    if (clock.deadlocked()) {
+        return Held::Deadlocked;
+    }
+    if (!slideEndsWithSound(*job.slide)) {
+        return Held::Advanced;
+    }
+    return held(state.pres(4).waitUnless(backTaken));
 }
 
 } // namespace
@@ -161,13 +192,22 @@ void ImageShowThread(PresenterState& state, ImageJob& job) {
             static_cast<std::int32_t>(state.slideSoundTime.load() / platform::mmtimePerMillisecond);
     }
     clearScreenIfAsked(state, job);
+    state.slideOnScreen.store(job.slideNumber);
     showPictureAndStartSound(state, job);
-    if (!holdPicture(state, job)) {
+    switch (holdPicture(state, job)) {
+    case Held::Deadlocked:
         return;
+    case Held::Back:
+        state.services.trace.record("back", {{"slide", job.slideNumber}});
+        state.wentBack.store(true);
+        std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_sub(1);
+        break;
+    case Held::Advanced:
+        state.services.trace.record(
+            "advance", {{"slide", job.slideNumber}, {"by", advanceCause(job, soundPlays)}});
+        std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_add(1);
+        break;
     }
-    state.services.trace.record(
-        "advance", {{"slide", job.slideNumber}, {"by", advanceCause(job, soundPlays)}});
-    std::atomic_ref<std::int32_t>(state.presentation.currentSlide).fetch_add(1);
     state.pres(2).post();
 }
 

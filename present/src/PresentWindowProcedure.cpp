@@ -15,6 +15,7 @@ constexpr std::uint16_t characterEscape = 27;
 constexpr std::uint16_t characterSpace = 32;
 constexpr std::uint16_t characterG = 0x47;
 constexpr std::uint16_t characterQ = 0x51;
+constexpr std::uint16_t characterFullStop = '.';
 
 enum class ArmedInput { Nothing, Space, Enter, LeftButton, RightButton };
 
@@ -44,9 +45,32 @@ void applyArming(PresenterState& state, const Message& message) {
     }
 }
 
+bool anythingArmed(const PresenterState& state) {
+    return state.armedSpace != 0 || state.armedEnter != 0 || state.armedLeftButton != 0 ||
+           state.armedRightButton != 0;
+}
+
+// A held show is let go by any key or button that moves a show on; it moves nothing then.
 void advanceIf(PresenterState& state, std::int32_t armed) {
+    if (state.pause != ShowPause::Running) {
+        resumeShow(state);
+        return;
+    }
     if (armed != 0) {
         state.pres(5).post();
+    }
+}
+
+// A remote's next key: whatever key or button the slide waits for.
+void advanceByRemote(PresenterState& state) {
+    advanceIf(state, anythingArmed(state) ? 1 : 0);
+}
+
+void togglePause(PresenterState& state, ShowPause kind) {
+    if (state.pause == ShowPause::Running) {
+        pauseShow(state, kind);
+    } else {
+        resumeShow(state);
     }
 }
 
@@ -91,6 +115,15 @@ std::uint32_t handleCharacter(PresenterState& state, const Message& message) {
             acknowledgementSignal(state);
         }
         return 0;
+    case 'P':
+    case 'p':
+        togglePause(state, ShowPause::Held);
+        return 0;
+    case 'B':
+    case 'b':
+    case characterFullStop:
+        togglePause(state, ShowPause::Black);
+        return 0;
     default:
         break;
     }
@@ -104,11 +137,25 @@ std::uint32_t handleCharacter(PresenterState& state, const Message& message) {
 }
 
 std::uint32_t handleVirtualKey(PresenterState& state, const Message& message) {
-    if (platform::highWord(message.mp2) == platform::VK_ESC) {
+    switch (platform::highWord(message.mp2)) {
+    case platform::VK_ESC:
         requestAbort(state);
         return 0;
+    case platform::VK_PAGEDOWN:
+    case platform::VK_RIGHT:
+    case platform::VK_DOWN:
+        advanceByRemote(state);
+        return 0;
+    case platform::VK_PAGEUP:
+    case platform::VK_LEFT:
+    case platform::VK_UP:
+        if (state.pause == ShowPause::Running) {
+            requestBack(state);
+        }
+        return 0;
+    default:
+        return state.services.window.defaultProcedure(message);
     }
-    return state.services.window.defaultProcedure(message);
 }
 
 std::uint32_t handleKey(PresenterState& state, const Message& message) {
@@ -129,7 +176,8 @@ std::uint32_t handleKey(PresenterState& state, const Message& message) {
 
 void acknowledgementSignal(PresenterState& state) {
     platform::ToneOutput& tones = state.services.tones;
-    platform::Clock& clock = state.services.clock;
+    // The window thread's own pauses: a held show still hears its acknowledgement.
+    platform::Clock& clock = state.showClock.base();
     tones.tone(200, 200);
     clock.sleepMs(100);
     tones.tone(500, 200);

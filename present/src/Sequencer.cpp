@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace marquelle::present {
 
@@ -23,7 +24,10 @@ constexpr std::int64_t endOfShowPauseMs = 1000;
 constexpr int abortToneHz = 200;
 constexpr int abortToneMs = 500;
 
-enum class StepOutcome { Shown, Aborted, Stopped };
+enum class StepOutcome { Shown, Back, Aborted, Stopped };
+
+// What a slide step waits for before its slide is shown.
+enum class Before { StartKey, PreviousSlide, Nothing };
 
 class Sequencer {
   public:
@@ -110,25 +114,55 @@ class Sequencer {
         postArming(advanceKeyboard, 0);
         std::atomic_ref(state_.presentation.currentSlide).store(1);
 
+        state_.wentBack.store(false);
+        clearBeforeOf_.assign(static_cast<std::size_t>(state_.presentation.slideCount), 0);
         bool shownAny = false;
+        bool cycled = false;
         StepOutcome outcome = StepOutcome::Shown;
-        for (std::int32_t index = first, begun = 0; index < state_.presentation.slideCount;
-             ++index, ++begun) {
-            outcome = slideStep(index, begun);
-            if (outcome != StepOutcome::Shown) {
+        Before before = Before::StartKey;
+        std::int32_t index = first;
+        std::int32_t begun = 0;
+        while (true) {
+            while (index < state_.presentation.slideCount) {
+                outcome = slideStep(index, begun, before, first);
+                if (outcome == StepOutcome::Back) {
+                    // The slide before the one that was on screen takes the slot just emptied.
+                    index -= 2;
+                    goBackTo(index, begun);
+                    before = Before::Nothing;
+                    continue;
+                }
+                if (outcome != StepOutcome::Shown) {
+                    break;
+                }
+                shownAny = true;
+                ++index;
+                ++begun;
+                before = Before::PreviousSlide;
+            }
+            if (!cycled) {
+                endPassCycle(pass);
+                cycled = true;
+            }
+            if (outcome == StepOutcome::Aborted) {
                 break;
             }
-            shownAny = true;
-        }
-        endPassCycle(pass);
-        if (outcome != StepOutcome::Aborted) {
             if (shownAny) {
                 state_.pres(2).wait();
             }
             // An Escape during the last slide takes effect at its end, like at any slide change.
             if (state_.abortRequested.load() != 0) {
                 signalAbort();
+                break;
             }
+            if (outcome != StepOutcome::Shown || !state_.wentBack.exchange(false)) {
+                break;
+            }
+            // The last slide went back.
+            cutSound(state_);
+            index -= 2;
+            goBackTo(index, begun);
+            before = Before::Nothing;
         }
         if (state_.abortRequested.load() != 0) {
             state_.cycleMode.store(0);
@@ -148,7 +182,8 @@ class Sequencer {
         }
     }
 
-    StepOutcome slideStep(std::int32_t index, std::int32_t begun) {
+    StepOutcome slideStep(std::int32_t index, std::int32_t begun, Before before,
+                          std::int32_t first) {
         const auto slotIndex = static_cast<std::size_t>(begun % 2);
         SlideSlot& slot = state_.slots[slotIndex];
         const SlideSlot& other = state_.slots[1 - slotIndex];
@@ -158,24 +193,47 @@ class Sequencer {
             return StepOutcome::Stopped;
         }
         assignSlide(slot, slide, index + 1);
+        slot.image.firstOfPass = index == first;
         startPreparation(slotIndex);
-        if (state_.cycleMode.load() == 2) {
+        if (before == Before::StartKey && state_.cycleMode.load() == 2) {
             clock_.sleepMs(passAutoStartMs);
             state_.pres(5).post();
             state_.cycleMode.fetch_sub(1);
         }
-        const bool woke = begun > 0 ? state_.pres(2).wait() : state_.pres(5).wait();
+        bool woke = true;
+        if (before == Before::PreviousSlide) {
+            woke = state_.pres(2).wait();
+        } else if (before == Before::StartKey) {
+            woke = state_.pres(5).wait();
+        }
         if (woke && state_.abortRequested.load() != 0) {
             signalAbort();
             waitPrepared(slotIndex);
             return StepOutcome::Aborted;
         }
+        if (woke && state_.wentBack.exchange(false)) {
+            // What was prepared for the slide after is let go; the slide that went back stops
+            // as at any change, its sound cut.
+            const bool prepared = waitPrepared(slotIndex);
+            slot.image.picture = nullptr;
+            cutSound(state_);
+            return prepared ? StepOutcome::Back : StepOutcome::Stopped;
+        }
         armAdvance(slot);
         if (!woke || !waitPrepared(slotIndex)) {
             return StepOutcome::Stopped;
         }
+        clearBeforeOf_.at(static_cast<std::size_t>(index)) = slot.image.clearBefore;
         showSlide(slotIndex, *slide);
         return StepOutcome::Shown;
+    }
+
+    // The next step prepares slide `index` in the slot of `begun` afresh, as its first showing
+    // was prepared: after the slide before it, with the same screen clearing.
+    void goBackTo(std::int32_t index, std::int32_t begun) {
+        const auto slotIndex = static_cast<std::size_t>(begun % 2);
+        assignSlide(state_.slots[1 - slotIndex], slideAt(state_.presentation, index), index);
+        state_.lastClearPrevious.store(clearBeforeOf_.at(static_cast<std::size_t>(index)));
     }
 
     Slide* successor(Slide* position) const {
@@ -339,6 +397,8 @@ class Sequencer {
     }
 
     PresenterState& state_;
+    // The clearing each slide of the pass was first shown with, by its 0-based index.
+    std::vector<std::int32_t> clearBeforeOf_;
     platform::Clock& clock_;
     platform::Trace& trace_;
     platform::MediaDevices& devices_;

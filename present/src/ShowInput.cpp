@@ -11,7 +11,7 @@ namespace {
 
 using platform::Message;
 
-constexpr std::array<std::pair<std::string_view, ShowKey>, 11> keyNames{{
+constexpr std::array<std::pair<std::string_view, ShowKey>, 20> keyNames{{
     {"Space", ShowKey::Space},
     {"Enter", ShowKey::Enter},
     {"Backspace", ShowKey::Backspace},
@@ -23,6 +23,15 @@ constexpr std::array<std::pair<std::string_view, ShowKey>, 11> keyNames{{
     {"left", ShowKey::LeftButton},
     {"right", ShowKey::RightButton},
     {"middle", ShowKey::MiddleButton},
+    {"PageDown", ShowKey::PageDown},
+    {"PageUp", ShowKey::PageUp},
+    {"Right", ShowKey::RightArrow},
+    {"Left", ShowKey::LeftArrow},
+    {"Down", ShowKey::DownArrow},
+    {"Up", ShowKey::UpArrow},
+    {"P", ShowKey::UpperP},
+    {"B", ShowKey::UpperB},
+    {"Period", ShowKey::Period},
 }};
 
 Message keyDown(std::uint16_t flags, std::uint16_t character, std::uint16_t virtualKey) {
@@ -36,6 +45,10 @@ Message namedKey(std::uint16_t character, std::uint16_t virtualKey) {
 
 Message letter(char character) {
     return keyDown(platform::KC_CHAR, static_cast<std::uint16_t>(character), 0);
+}
+
+Message virtualKey(std::uint16_t key) {
+    return keyDown(platform::KC_VIRTUALKEY, 0, key);
 }
 
 std::optional<ScheduledInput> parseEntry(std::string_view entry) {
@@ -91,6 +104,24 @@ Message inputMessage(ShowKey key) {
         return {platform::WM_BUTTON2DOWN, 0, 0};
     case ShowKey::MiddleButton:
         return {platform::WM_BUTTON3DOWN, 0, 0};
+    case ShowKey::PageDown:
+        return virtualKey(platform::VK_PAGEDOWN);
+    case ShowKey::PageUp:
+        return virtualKey(platform::VK_PAGEUP);
+    case ShowKey::RightArrow:
+        return virtualKey(platform::VK_RIGHT);
+    case ShowKey::LeftArrow:
+        return virtualKey(platform::VK_LEFT);
+    case ShowKey::DownArrow:
+        return virtualKey(platform::VK_DOWN);
+    case ShowKey::UpArrow:
+        return virtualKey(platform::VK_UP);
+    case ShowKey::UpperP:
+        return letter('P');
+    case ShowKey::UpperB:
+        return letter('B');
+    case ShowKey::Period:
+        return letter('.');
     }
     return {};
 }

@@ -50,10 +50,18 @@ void ShowInputs::close() {
 
 std::uint32_t ShowInputs::procedure(const platform::Message& message) {
     if (message.id == UM_AUTOPRESS) {
-        if (message.mp1 == arming_) {
-            return PresentWndProc(state_, inputMessage(static_cast<ShowKey>(message.mp2)));
+        if (message.mp1 != arming_) {
+            return 0;
         }
-        return 0;
+        // A press on a held show only lets it go on, as anyone's would; the input is pressed
+        // again later.
+        const bool held = state_.pause != ShowPause::Running;
+        const std::uint32_t result =
+            PresentWndProc(state_, inputMessage(static_cast<ShowKey>(message.mp2)));
+        if (held) {
+            pressLater(static_cast<ShowKey>(message.mp2));
+        }
+        return result;
     }
     const std::uint32_t result = PresentWndProc(state_, message);
     if (changesArming(message)) {

@@ -88,15 +88,29 @@ bool whileCurrent(PresenterState& state, const SoundJob& job, Request&& request)
     return true;
 }
 
+enum class Sleep { Slept, Cut, Retired };
+
 // Sleeps on the show's clock, waking at once when a later sound retires this thread (the
-// sequencer bumps the generation inside the clock's change()). False once retired.
-bool sleepWhileCurrent(PresenterState& state, const SoundJob& job, std::int64_t sleepMs) {
-    const auto retired = [&] { return state.soundGeneration.load() != job.generation; };
-    if (sleepMs <= 0) {
-        return !retired();
-    }
+// sequencer bumps the generation inside the clock's change()), or, where `cuttable`, when a back
+// key cuts this sound short.
+Sleep sleepWhileCurrent(PresenterState& state, const SoundJob& job, std::int64_t sleepMs,
+                        bool cuttable) {
+    Sleep outcome = Sleep::Slept;
+    const auto interrupted = [&] {
+        if (state.soundGeneration.load() != job.generation) {
+            outcome = Sleep::Retired;
+        } else if (cuttable && state.soundCutGeneration == job.generation) {
+            outcome = Sleep::Cut;
+        }
+        return outcome != Sleep::Slept;
+    };
     platform::Clock& clock = state.services.clock;
-    return !clock.waitUntilOrTimeout(retired, clock.nowMs() + sleepMs);
+    if (sleepMs <= 0) {
+        clock.change([&] { interrupted(); });
+        return outcome;
+    }
+    clock.waitUntilOrTimeout(interrupted, clock.nowMs() + sleepMs);
+    return outcome;
 }
 
 bool setVolume(PresenterState& state, const SoundJob& job, std::int32_t volume) {
@@ -107,23 +121,27 @@ bool setVolume(PresenterState& state, const SoundJob& job, std::int32_t volume) 
     });
 }
 
-bool fadeIn(PresenterState& state, const SoundJob& job, const PlayPlan& plan) {
+Sleep fadeIn(PresenterState& state, const SoundJob& job, const PlayPlan& plan) {
     if (!plan.fadesIn) {
-        return true;
+        return Sleep::Slept;
     }
     for (int step = 0; step < fadeStepCount; ++step) {
-        if (!setVolume(state, job, step * plan.volumeStep) ||
-            !sleepWhileCurrent(state, job, plan.fadeInStepMs)) {
-            return false;
+        if (!setVolume(state, job, step * plan.volumeStep)) {
+            return Sleep::Retired;
+        }
+        if (const Sleep slept = sleepWhileCurrent(state, job, plan.fadeInStepMs, true);
+            slept != Sleep::Slept) {
+            return slept;
         }
     }
-    return true;
+    return Sleep::Slept;
 }
 
+// Once begun, a fade-out runs its course, even when a back key cuts its sound.
 bool fadeOut(PresenterState& state, const SoundJob& job, const PlayPlan& plan) {
     for (int step = fadeStepCount; step >= 1; --step) {
         if (!setVolume(state, job, step * plan.volumeStep) ||
-            !sleepWhileCurrent(state, job, plan.fadeOutStepMs)) {
+            sleepWhileCurrent(state, job, plan.fadeOutStepMs, false) != Sleep::Slept) {
             return false;
         }
     }
@@ -131,29 +149,48 @@ bool fadeOut(PresenterState& state, const SoundJob& job, const PlayPlan& plan) {
 }
 
 enum class SoundKind { File, CompactDisc };
+enum class Played { ToItsEnd, Cut, Retired };
 
-// From the play request to the end of the fade-out. False once the thread has been retired.
-bool playWithFades(PresenterState& state, const SoundJob& job, const PlayPlan& plan,
-                   SoundKind kind) {
+// From the play request to the end of the fade-out. A cut sound goes straight to its fade-out
+// (when it has one), and is stopped after it, with the volume put back, whatever its kind.
+Played playWithFades(PresenterState& state, const SoundJob& job, const PlayPlan& plan,
+                     SoundKind kind) {
     Slide& slide = *job.slide;
-    if (!fadeIn(state, job, plan) || !setVolume(state, job, currentVolume(slide)) ||
-        !sleepWhileCurrent(state, job, plan.middleMs)) {
-        return false;
+    Sleep slept = fadeIn(state, job, plan);
+    if (slept == Sleep::Slept) {
+        if (!setVolume(state, job, currentVolume(slide))) {
+            return Played::Retired;
+        }
+        slept = sleepWhileCurrent(state, job, plan.middleMs, true);
     }
-    if (!plan.fadesOut) {
-        return true;
+    if (slept == Sleep::Retired) {
+        return Played::Retired;
     }
-    if (!fadeOut(state, job, plan)) {
-        return false;
+    const bool cut = slept == Sleep::Cut;
+    if (!plan.fadesOut && !cut) {
+        return Played::ToItsEnd;
+    }
+    if (plan.fadesOut && !fadeOut(state, job, plan)) {
+        return Played::Retired;
     }
     // A disc keeps the last step's volume; a file is stopped and the volume put back for the
     // next sound.
-    if (kind == SoundKind::CompactDisc) {
-        return true;
+    if (kind == SoundKind::CompactDisc && !cut) {
+        return Played::ToItsEnd;
     }
-    return whileCurrent(state, job,
-                        [&] { state.services.devices.stop(state.fileDevice.load(), false); }) &&
-           setVolume(state, job, currentVolume(slide));
+    const DeviceId device =
+        kind == SoundKind::File ? state.fileDevice.load() : state.cdDevice.load();
+    if (!whileCurrent(state, job,
+                      [&] {
+                          state.services.devices.stop(device, kind == SoundKind::CompactDisc);
+                          if (kind == SoundKind::CompactDisc) {
+                              state.discMayPlay.store(0);
+                          }
+                      }) ||
+        !setVolume(state, job, currentVolume(slide))) {
+        return Played::Retired;
+    }
+    return cut ? Played::Cut : Played::ToItsEnd;
 }
 
 // Hands the play time to the display thread and waits until the picture is up. False when the
@@ -314,7 +351,7 @@ void FileSoundThread(PresenterState& state, SoundJob job) {
         state.services.trace.record("sound_start",
                                     {{"slide", job.slideNumber}, {"file", slide.soundFile.view()}});
     });
-    if (!playing || !playWithFades(state, job, plan, SoundKind::File)) {
+    if (!playing || playWithFades(state, job, plan, SoundKind::File) == Played::Retired) {
         return;
     }
     if (whileCurrent(state, job, [&] {
@@ -354,12 +391,16 @@ void CdSoundThread(PresenterState& state, SoundJob job) {
         state.services.trace.record("sound_start",
                                     {{"slide", job.slideNumber}, {"track", job.track}});
     });
-    if (!playing || !playWithFades(state, job, plan, SoundKind::CompactDisc)) {
+    if (!playing) {
+        return;
+    }
+    const Played played = playWithFades(state, job, plan, SoundKind::CompactDisc);
+    if (played == Played::Retired) {
         return;
     }
     // A disc of a key or button slide plays on past its time until a later sound stops it.
     if (whileCurrent(state, job, [&] {
-            if (job.signalEnd != 0) {
+            if (job.signalEnd != 0 && played == Played::ToItsEnd) {
                 devices.stop(device, true);
                 state.discMayPlay.store(0);
             }
@@ -400,6 +441,20 @@ void muteShow(PresenterState& state) {
         }
     }
     state.services.trace.record("mute", {{"file", stopsFile ? 1 : 0}, {"disc", stopsDisc ? 1 : 0}});
+}
+
+void cutSound(PresenterState& state) {
+    platform::Clock& clock = state.services.clock;
+    clock.change([&state] { state.soundCutGeneration = state.soundGeneration.load(); });
+    // Older sound threads have been retired and end at once; the newest ends after its fade-out.
+    if (!clock.waitUntil([&state] { return state.soundThreadsRunning == 0; })) {
+        return;
+    }
+    // What a key or button slide's disc plays on by itself, or a sound with no thread left.
+    std::lock_guard lock(state.soundDeviceMutex);
+    if (state.discMayPlay.exchange(0) != 0) {
+        state.services.devices.stop(state.cdDevice.load(), true);
+    }
 }
 
 void beep(PresenterState& state, int frequencyHz, int toneMs) {

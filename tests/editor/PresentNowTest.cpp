@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresentNow.h"
 #include "EditorFixture.h"
+#include "PresentationMonitor.h"
 #include "RecordingSessions.h"
 #include "SlideListPanel.h"
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <fstream>
@@ -42,6 +45,7 @@ class PresentNowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void arguments_data();
     void arguments();
     void writesTheShowAndLeavesTheDocumentAlone();
@@ -50,7 +54,14 @@ class PresentNowTest : public QObject {
     void aPresenterThatCannotStartIsReported();
     void helpOpensTheHelpDocument();
     void programFoundBesideTheEditorFirst();
+    void theMonitorChosenInTheMenuIsKeptAndPassed();
 };
+
+// The editor's settings go to a folder of the tests' own.
+void PresentNowTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    editor::setPresentationMonitor(0);
+}
 
 void PresentNowTest::arguments_data() {
     QTest::addColumn<int>("startAt");
@@ -158,6 +169,37 @@ void PresentNowTest::programFoundBesideTheEditorFirst() {
     QCOMPARE(platform::locateProgram("present", folder), beside.string());
     QCOMPARE(platform::locateProgram("xdg-open", folder), std::string("xdg-open"));
     QCOMPARE(platform::locateProgram("/opt/bin/present", folder), std::string("/opt/bin/present"));
+}
+
+void PresentNowTest::theMonitorChosenInTheMenuIsKeptAndPassed() {
+    // A monitor chosen earlier stays offered, even when the desktop has fewer now.
+    editor::setPresentationMonitor(2);
+    QWidget owner;
+    QMenu* menu = editor::makePresentationMonitorMenu(&owner);
+    QStringList items;
+    QString checked;
+    for (QAction* action : menu->actions()) {
+        items << action->text();
+        if (action->isChecked()) {
+            checked = action->text();
+        }
+    }
+    QCOMPARE(items.first(), QString("&Automatic"));
+    QVERIFY(items.contains("Monitor &2"));
+    QCOMPARE(checked, QString("Monitor &2"));
+
+    menu->actions().at(1)->trigger();
+    QCOMPARE(editor::presentationMonitor(), 1);
+    Presenting presenting(2);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
+                       presenting.fixture.services);
+    QCOMPARE(presenting.arguments(), (QStringList{"--monitor", "1", "temp.tmp", "0", "0"}));
+
+    menu->actions().at(0)->trigger();
+    QCOMPARE(editor::presentationMonitor(), 0);
+    editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
+                       presenting.fixture.services);
+    QCOMPARE(presenting.arguments(1), (QStringList{"temp.tmp", "0", "0"}));
 }
 
 QTEST_MAIN(PresentNowTest)

@@ -71,6 +71,36 @@ TEST(PresentProgram, DryRunPrintsTheShowsTrace) {
                                                   "3500 advance 2", "3500 black", "4500 end"}));
 }
 
+// A remote's keys, going back and pausing, pressed in a dry run at exact times.
+TEST(PresentProgram, DryRunTakesTheRemoteAndPauseKeys) {
+    ShowFolder folder;
+    const std::string show = smallShow(folder);
+
+    const ProgramRun run =
+        runPresent("--dry-run --inputs 500:PageDown,1500:Left,2000:P,2500:P,4000:B,4100:Period,"
+                   "9000:Down " +
+                   show);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream text(run.out);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    std::vector<std::string> timeline;
+    for (const TraceEvent& event : test_support::parseTrace(lines)) {
+        if (event.name == "draw" || event.name == "back" || event.name == "pause" ||
+            event.name == "resume" || event.name == "black" || event.name == "end") {
+            timeline.push_back(ShowRun::describe(event));
+        }
+    }
+    // Back on the first slide does nothing; a pause lengthens the sound's slide, or the second
+    // before the end of the show, by its own length.
+    EXPECT_EQ(timeline, (std::vector<std::string>{"500 draw 1", "1500 draw 2", "2000 pause 2",
+                                                  "2500 resume 2", "3500 black", "4000 pause 2",
+                                                  "4100 resume 2", "4600 end"}));
+}
+
 TEST(PresentProgram, DryRunReportsAShowThatCannotGoOn) {
     ShowFolder folder;
     Presentation presentation;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -221,6 +222,44 @@ INSTANTIATE_TEST_SUITE_P(
                      passes,
                      {"0 black", "1000 end"},
                      2000},
+        // A remote's next keys press whatever the slide waits for, the start and final Space
+        // included; its back keys and the letters P and B do not advance.
+        TimelineCase{
+            "RemoteKeysAdvance",
+            {key(1), button(1), button(0), key(0)},
+            0,
+            0,
+            "1000:PageDown,2000:Right,3000:Down,4000:PageDown,5000:Right,7000:Down",
+            {"draw", "black", "end"},
+            {"1000 draw 1", "2000 draw 2", "3000 draw 3", "4000 draw 4", "5000 black", "6000 end"},
+            7000},
+        // Back shows the previous slide again from its start and the show goes on from there;
+        // on the first slide of a pass it does nothing, and the last slide goes back too.
+        TimelineCase{"BackShowsThePreviousSlideAgain",
+                     {timed(), timed(), timed()},
+                     0,
+                     0,
+                     "1000:Space,1500:PageUp,2500:Left,3000:Up,5600:Up,9000:Space",
+                     {"draw", "back", "advance", "black"},
+                     {"1000 draw 1", "2000 advance 1", "2000 draw 2", "2500 back 2", "2700 draw 1",
+                      "3700 advance 1", "3700 draw 2", "4700 advance 2", "4700 draw 3",
+                      "5600 back 3", "5800 draw 2", "6800 advance 2", "6800 draw 3",
+                      "7800 advance 3", "7800 black"},
+                     9000},
+        // P holds a timed slide for as long as the show is paused; B and the full stop the
+        // same on a black screen. An advance key lets a held show go on without advancing it.
+        TimelineCase{"PauseHoldsTheShow",
+                     {timed(), key(0), timed()},
+                     0,
+                     0,
+                     "1000:Space,1200:P,3200:P,4500:B,5000:Space,5500:Period,6000:B,"
+                     "6500:Space,6600:P,7600:P,12000:Space",
+                     {"draw", "pause", "resume", "advance", "black", "end"},
+                     {"1000 draw 1", "1200 pause 1", "3200 resume 1", "4000 advance 1",
+                      "4000 draw 2", "4500 pause 2", "5000 resume 2", "5500 pause 2",
+                      "6000 resume 2", "6500 advance 2", "6500 draw 3", "6600 pause 3",
+                      "7600 resume 3", "8500 advance 3", "8500 black", "9500 end"},
+                     12000},
         TimelineCase{"UnreadableFile",
                      {},
                      0,
@@ -252,6 +291,79 @@ TEST(EndOfShow, RestoresTheVolumeAndClosesTheDevices) {
     // No compact-disc device was opened: its close goes to device 0.
     EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
               (std::vector<std::string>{"setMasterVolume(1, 64)", "close(1)", "close(0)"}));
+}
+
+// The volumes the trace shows from `fromMs` to `toMs`, both included.
+std::vector<std::int64_t> volumesBetween(ShowRun& run, std::int64_t fromMs, std::int64_t toMs) {
+    std::vector<std::int64_t> volumes;
+    for (const TraceEvent& event : run.events()) {
+        if (event.name == "volume" && event.tMs >= fromMs && event.tMs <= toMs) {
+            volumes.push_back(event.integer("value"));
+        }
+    }
+    return volumes;
+}
+
+// A back key cuts the sound that plays, through its fade-out, before the slide before is shown
+// again with its sound from the start.
+TEST(BackKey, CutsTheSoundThroughItsFadeOutAndStartsThePreviousSoundAgain) {
+    ShowFolder folder;
+    Presentation presentation;
+    addSlide(presentation, folder, withSound());
+    addSlide(presentation, folder, key(0));
+    Slide& first = *presentation.firstSlide;
+    first.advanceMethod = Keyboard;
+    first.endWithImage = 0;
+    first.fadeOut = 1;
+    first.fadeOutSec = 1;
+    ShowOptions options;
+    options.file = folder.save(presentation);
+    options.inputs =
+        present::parseScheduledInputs("1000:Space,1500:Space,2000:PageUp,4000:Space,5000:Space,"
+                                      "7000:Space")
+            .value();
+    ShowRun run;
+
+    ASSERT_EQ(run.play(options), ShowEnd::Finished);
+
+    EXPECT_EQ(run.timeline({"draw", "back", "sound_start", "sound_end", "black"}),
+              (std::vector<std::string>{"1000 draw 1", "1000 sound_start 1", "1500 draw 2",
+                                        "2000 back 2", "3000 sound_end 1", "3200 draw 1",
+                                        "3200 sound_start 1", "4000 draw 2", "5000 black"}));
+    // The fade-out from the slide's volume 80 in 20 steps, then the volume put back.
+    std::vector<std::int64_t> fade;
+    for (std::int64_t step = 20; step >= 1; --step) {
+        fade.push_back(step * 4);
+    }
+    fade.push_back(80);
+    EXPECT_EQ(volumesBetween(run, 2000, 3000), fade);
+}
+
+// A pause holds a fade where it is and the sound devices with it; the slide's time goes on
+// after the resume with what it had left.
+TEST(PauseKey, HoldsTheFadeAndTheSound) {
+    ShowFolder folder;
+    Presentation presentation;
+    addSlide(presentation, folder, withSound());
+    Slide& slide = *presentation.firstSlide;
+    slide.fadeIn = 1;
+    slide.fadeInSec = 1;
+    ShowOptions options;
+    options.file = folder.save(presentation);
+    options.inputs = present::parseScheduledInputs("1000:Space,1520:P,3520:P,9000:Space").value();
+    ShowRun run;
+
+    ASSERT_EQ(run.play(options), ShowEnd::Finished);
+
+    EXPECT_EQ(run.timeline({"pause", "resume", "advance", "sound_end"}),
+              (std::vector<std::string>{"1520 pause 1", "3520 resume 1", "4000 sound_end 1",
+                                        "4000 advance 1"}));
+    EXPECT_TRUE(volumesBetween(run, 1521, 3519).empty());
+    EXPECT_EQ(volumesBetween(run, 3520, 3550), (std::vector<std::int64_t>{44}));
+    const std::vector<std::string> calls = run.devices.callTexts();
+    const auto paused = std::find(calls.begin(), calls.end(), "pause(1)");
+    EXPECT_NE(paused, calls.end());
+    EXPECT_NE(std::find(paused, calls.end(), "resume(1)"), calls.end());
 }
 
 } // namespace

@@ -47,6 +47,7 @@ class CountingWindow final : public platform::PresenterWindow {
         inner_->drawPicture(picture);
     }
     void fillBlack(platform::Rect area) override { inner_->fillBlack(area); }
+    void setCovered(bool /*covered*/) override {}
     void repaintBlack() override { inner_->repaintBlack(); }
     void showMessage(const std::string& text, const std::string& title) override {
         inner_->showMessage(text, title);

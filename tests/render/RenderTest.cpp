@@ -59,8 +59,8 @@ std::vector<std::string> byTime(const std::string& trace) {
 // whether it was scaled and placed as the live window scales and places it.
 std::string picture(ShowFolder& folder, int slide, std::int32_t width, std::int32_t height) {
     const std::string path = folder.file("p" + std::to_string(slide) + ".bmp");
-    const std::uint32_t base = std::array<std::uint32_t, 4>{0x802000, 0x008040, 0x204080,
-                                                            0x606000}[slide % 4];
+    const std::uint32_t base =
+        std::array<std::uint32_t, 4>{0x802000, 0x008040, 0x204080, 0x606000}[slide % 4];
     demo::writeFile(path, demo::bitmapFile24(width, height, [&](auto x, auto y) {
                         return base + (static_cast<std::uint32_t>(x * 127 / width) << 8) +
                                static_cast<std::uint32_t>(y * 127 / height);
@@ -83,9 +83,8 @@ Slide& slide(Presentation& presentation, ShowFolder& folder, std::int32_t second
 std::string wave(ShowFolder& folder, const std::string& name, int seconds) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * sampleRate * 2);
     for (std::size_t frame = 0; frame < samples.size() / 2; ++frame) {
-        const auto value = static_cast<std::int16_t>(
-            std::lround(12000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) /
-                                           sampleRate)));
+        const auto value = static_cast<std::int16_t>(std::lround(
+            12000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) / sampleRate)));
         samples[2 * frame] = value;
         samples[2 * frame + 1] = value;
     }
@@ -204,8 +203,7 @@ std::string commandLine(const RenderCase& row) {
 }
 
 // The dominant frequency of a stretch of the left channel, from its rising zero crossings.
-double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs,
-                   std::int64_t toMs) {
+double frequencyHz(const std::vector<std::int16_t>& sound, std::int64_t fromMs, std::int64_t toMs) {
     const auto first = static_cast<std::size_t>(fromMs * sampleRate / 1000);
     const auto last = static_cast<std::size_t>(toMs * sampleRate / 1000);
     int crossings = 0;
@@ -280,20 +278,18 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
 
     // The last picture drawn, as the live window's load thread makes it for its place.
     ASSERT_NE(lastDraw, nullptr);
-    const platform::Rect place{static_cast<std::int32_t>(lastDraw->integer("x")),
-                               static_cast<std::int32_t>(lastDraw->integer("y")),
-                               static_cast<std::int32_t>(lastDraw->integer("x") +
-                                                         lastDraw->integer("width")),
-                               static_cast<std::int32_t>(lastDraw->integer("y") +
-                                                         lastDraw->integer("height"))};
+    const platform::Rect place{
+        static_cast<std::int32_t>(lastDraw->integer("x")),
+        static_cast<std::int32_t>(lastDraw->integer("y")),
+        static_cast<std::int32_t>(lastDraw->integer("x") + lastDraw->integer("width")),
+        static_cast<std::int32_t>(lastDraw->integer("y") + lastDraw->integer("height"))};
     const platform::ScreenPictureLoad expected = platform::loadScreenPicture(
         folder.file("p" + std::to_string(lastDraw->integer("slide")) + ".bmp"), screen,
         platform::PixelLayout::Argb, [&](platform::Size) { return place; });
     ASSERT_TRUE(expected.ok);
-    const auto shown = std::find_if(movie.frames.begin(), movie.frames.end(),
-                                    [&](const MovieFrame& frame) {
-                                        return frame.atMs == lastDraw->tMs;
-                                    });
+    const auto shown =
+        std::find_if(movie.frames.begin(), movie.frames.end(),
+                     [&](const MovieFrame& frame) { return frame.atMs == lastDraw->tMs; });
     ASSERT_NE(shown, movie.frames.end());
     const platform::ScreenPicture& picture = expected.picture;
     int wrongPixels = 0;
@@ -313,12 +309,11 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
     // The sound lasts as long as the show, silent until the show first sounds.
     EXPECT_EQ(movie.sampleRate, sampleRate);
     EXPECT_EQ(static_cast<std::int64_t>(movie.sound.size() / 2), endMs * sampleRate / 1000);
-    const auto silentFrames = static_cast<std::size_t>(
-        (firstSoundMs < 0 ? endMs : firstSoundMs) * sampleRate / 1000);
+    const auto silentFrames =
+        static_cast<std::size_t>((firstSoundMs < 0 ? endMs : firstSoundMs) * sampleRate / 1000);
     EXPECT_TRUE(std::all_of(movie.sound.begin(),
-                            movie.sound.begin() +
-                                static_cast<std::ptrdiff_t>(std::min(
-                                    2 * silentFrames, movie.sound.size())),
+                            movie.sound.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                      2 * silentFrames, movie.sound.size())),
                             [](std::int16_t sample) { return sample == 0; }))
         << "sound before the show's first";
 
@@ -365,13 +360,80 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
                 position < sourceFrames ? source[2 * position] * gains[gainIndex].second / 100 : 0;
             if (std::abs(movie.sound[static_cast<std::size_t>(2 * frame)] - want) > 1 &&
                 ++wrongSamples <= 3) {
-                ADD_FAILURE() << "frame " << frame << ": " << movie.sound[2 * frame]
-                              << ", not " << want << " (volume " << gains[gainIndex].second
-                              << ")";
+                ADD_FAILURE() << "frame " << frame << ": " << movie.sound[2 * frame] << ", not "
+                              << want << " (volume " << gains[gainIndex].second << ")";
             }
         }
         EXPECT_EQ(wrongSamples, 0);
     }
+}
+
+// A pause on a black screen holds the show for its length: black frames and silence, then the
+// picture again and the wave from the sample where it stopped.
+TEST(RenderPause, HoldsBlackAndSilenceForThePause) {
+    ShowFolder folder;
+    Presentation show;
+    Slide& playing = slide(show, folder, 2);
+    playsSound(playing, wave(folder, "steady.wav", 3));
+    playing.endWithImage = 1;
+    folder.save(show);
+
+    const auto rendered =
+        runPresent("--render a.mkv --trace a.trace --screen 320x240 --inputs 1000:Space,1500:B,"
+                   "3500:B,9000:Space show.PRS");
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+
+    const Movie movie = readMovie("a.mkv");
+    const auto frameAt = [&movie](std::int64_t atMs) -> const MovieFrame* {
+        const MovieFrame* last = nullptr;
+        for (const MovieFrame& frame : movie.frames) {
+            if (frame.atMs <= atMs) {
+                last = &frame;
+            }
+        }
+        return last;
+    };
+    const auto blackPixels = [](const MovieFrame& frame) {
+        return std::count(frame.pixels.begin(), frame.pixels.end(), 0xFF000000u);
+    };
+    const auto allPixels = static_cast<std::ptrdiff_t>(screen.width) * screen.height;
+    ASSERT_NE(frameAt(1499), nullptr);
+    EXPECT_LT(blackPixels(*frameAt(1499)), allPixels);
+    EXPECT_EQ(blackPixels(*frameAt(3499)), allPixels);
+    EXPECT_EQ(blackPixels(*frameAt(3500)), blackPixels(*frameAt(1499)));
+
+    // The slide's two seconds run 1000 to 1500 and 3500 to 5000; the wave goes on at its
+    // 500th millisecond when the show goes on.
+    const auto sampleAt = [&movie](std::int64_t atMs) {
+        return movie.sound.at(static_cast<std::size_t>(2 * (atMs * sampleRate / 1000)));
+    };
+    for (std::int64_t atMs = 1510; atMs < 3500; atMs += 7) {
+        ASSERT_EQ(sampleAt(atMs), 0) << "sound at " << atMs << " ms";
+    }
+    constexpr std::int64_t resumedFrame = 3500 * sampleRate / 1000;
+    constexpr std::int64_t heardFrames = 500 * sampleRate / 1000;
+    int wrongSamples = 0;
+    for (std::int64_t frame = 0; frame < sampleRate; ++frame) {
+        const auto source = static_cast<std::int16_t>(
+            std::lround(12000.0 * std::sin(2 * M_PI * 440.0 *
+                                           static_cast<double>(heardFrames + frame) / sampleRate)));
+        const std::int64_t want = source * 80 / 100;
+        const std::int16_t got =
+            movie.sound.at(static_cast<std::size_t>(2 * (resumedFrame + frame)));
+        wrongSamples += std::abs(got - want) > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(wrongSamples, 0);
+    std::int64_t endMs = 0;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(readWhole("a.trace")))) {
+        if (event.name == "advance") {
+            EXPECT_EQ(event.tMs, 5000);
+        }
+        if (event.name == "end") {
+            endMs = event.tMs;
+        }
+    }
+    EXPECT_EQ(endMs, 6000);
+    EXPECT_EQ(static_cast<std::int64_t>(movie.sound.size() / 2), endMs * sampleRate / 1000);
 }
 
 // The movies made to play elsewhere: what counts is their codecs, their colours (through the
@@ -424,9 +486,9 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     }
     ASSERT_EQ(drawTimes.size(), colours.size());
     for (std::size_t index = 0; index < colours.size(); ++index) {
-        const auto frame = std::find_if(
-            movie.frames.begin(), movie.frames.end(),
-            [&](const MovieFrame& shown) { return shown.atMs == drawTimes[index]; });
+        const auto frame =
+            std::find_if(movie.frames.begin(), movie.frames.end(),
+                         [&](const MovieFrame& shown) { return shown.atMs == drawTimes[index]; });
         ASSERT_NE(frame, movie.frames.end())
             << "no frame at " << drawTimes[index] << " ms; first at " << movie.frames[0].atMs
             << ", " << movie.frames.size() << " in all";
@@ -442,17 +504,15 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     ASSERT_FALSE(movie.frames.empty());
     EXPECT_EQ(movie.frames.back().atMs, endMs);
     // Within one encoder frame of sound.
-    const auto soundMs =
-        static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
+    const auto soundMs = static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
     EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 25.0);
     EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RenderLossyTest,
-    ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
-                      LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, RenderLossyTest,
+                         ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
+                                           LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be rendered is said, and leaves no file.
 struct RefusalCase {
@@ -485,14 +545,14 @@ TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RenderRefusalTest,
-    ::testing::Values(
-        RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1, "must end in .mp4"},
-        RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
-                    "cannot write nowhere/out.mkv.part"},
-        RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
-                    "even width and height"},
-        RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
-                    "cannot read the presentation"}),
+    ::testing::Values(RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1,
+                                  "must end in .mp4"},
+                      RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
+                                  "cannot write nowhere/out.mkv.part"},
+                      RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
+                                  "even width and height"},
+                      RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
+                                  "cannot read the presentation"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),

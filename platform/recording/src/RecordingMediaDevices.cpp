@@ -156,6 +156,16 @@ int RecordingMediaDevices::stop(DeviceId id, bool wait) {
                   isOpen(id) ? MediaOk : MediaNoDevice);
 }
 
+int RecordingMediaDevices::pause(DeviceId id) {
+    std::lock_guard lock(mutex_);
+    return record("pause", id, "", isOpen(id) ? MediaOk : MediaNoDevice);
+}
+
+int RecordingMediaDevices::resume(DeviceId id) {
+    std::lock_guard lock(mutex_);
+    return record("resume", id, "", isOpen(id) ? MediaOk : MediaNoDevice);
+}
+
 int RecordingMediaDevices::close(DeviceId id) {
     std::lock_guard lock(mutex_);
     if (!isOpen(id)) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 namespace marquelle::platform {
@@ -127,9 +128,23 @@ void AudioOutput::postMix(void* self, std::uint8_t* stream, int byteCount) {
                                          byteCount / static_cast<int>(sizeof(std::int16_t)));
 }
 
+void AudioOutput::setPaused(bool paused) {
+    if (!available_) {
+        return;
+    }
+    paused_.store(paused);
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
 void AudioOutput::mix(std::int16_t* samples, int sampleCount) {
     std::lock_guard lock(sourcesMutex_);
-    mixLayers(samples, sampleCount, sourcesUnderGain_, gainPercent_.load(), sourcesAboveGain_);
+    const std::span<StreamSource* const> underGain =
+        paused_.load() ? std::span<StreamSource* const>{} : sourcesUnderGain_;
+    mixLayers(samples, sampleCount, underGain, gainPercent_.load(), sourcesAboveGain_);
 }
 
 std::shared_ptr<SoundDevice> AudioOutput::makeFileDevice() {

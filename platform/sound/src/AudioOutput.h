@@ -40,6 +40,8 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
     void setGainPercent(std::uint32_t percent) override;
     [[nodiscard]] std::uint32_t gainPercent() const override { return gainPercent_.load(); }
 
+    void setPaused(bool paused) override;
+
     std::shared_ptr<SoundDevice> makeFileDevice() override;
     std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) override;
 
@@ -67,6 +69,7 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
 
     bool available_ = false;
     std::atomic<std::uint32_t> gainPercent_{100};
+    std::atomic<bool> paused_{false};
     std::unique_ptr<MidiSynthesiser> midiSynthesiser_;
 
     std::mutex channelsMutex_;

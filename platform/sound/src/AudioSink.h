@@ -21,6 +21,10 @@ class AudioSink {
     virtual void setGainPercent(std::uint32_t percent) = 0;
     [[nodiscard]] virtual std::uint32_t gainPercent() const = 0;
 
+    // Holds (or lets go on) everything played under the master volume: the channels of wave
+    // chunks, MIDI and the disc, each where it is. Sounds above it (tones) go on.
+    virtual void setPaused(bool paused) = 0;
+
     virtual std::shared_ptr<SoundDevice> makeFileDevice() = 0;
     virtual std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) = 0;
 };

@@ -63,6 +63,11 @@ void OfflineMixer::mixUntil(std::int64_t frame) {
     untaken_.resize(first + sampleCount, 0);
     std::int16_t* const samples = untaken_.data() + first;
     const int count = static_cast<int>(sampleCount);
+    if (paused_) {
+        mixLayers(samples, count, {}, gainPercent_, aboveGain_);
+        mixedFrames_ = frame;
+        return;
+    }
     // The mixer channels add up as SDL_mixer adds them, each at full channel volume.
     for (StreamSource* channel : channels_) {
         channel->mixInto(samples, count);
@@ -86,6 +91,10 @@ void OfflineMixer::takeFrames(std::int64_t untilFrame, std::vector<std::int16_t>
 
 void OfflineMixer::setGainPercent(std::uint32_t percent) {
     atPresent([&] { gainPercent_ = std::min<std::uint32_t>(percent, 100); });
+}
+
+void OfflineMixer::setPaused(bool paused) {
+    atPresent([&] { paused_ = paused; });
 }
 
 std::uint32_t OfflineMixer::gainPercent() const {

@@ -57,6 +57,7 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
     [[nodiscard]] bool available() const override { return true; }
     void setGainPercent(std::uint32_t percent) override;
     [[nodiscard]] std::uint32_t gainPercent() const override;
+    void setPaused(bool paused) override;
     std::shared_ptr<SoundDevice> makeFileDevice() override;
     std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) override;
 
@@ -72,6 +73,7 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
     std::int64_t takenFrames_ = 0;
     std::vector<std::int16_t> untaken_; // frames takenFrames_ to mixedFrames_
     std::uint32_t gainPercent_ = 100;
+    bool paused_ = false;
     std::vector<StreamSource*> channels_;
     std::vector<StreamSource*> underGain_;
     std::vector<StreamSource*> aboveGain_;

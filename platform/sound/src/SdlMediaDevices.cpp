@@ -115,6 +115,20 @@ int SdlMediaDevices::stop(DeviceId id, bool /*wait*/) {
     return withDevice(id, [](SoundDevice& device) { return device.stop(); });
 }
 
+int SdlMediaDevices::pause(DeviceId id) {
+    return withDevice(id, [this](SoundDevice& /*device*/) {
+        output_->setPaused(true);
+        return MediaOk;
+    });
+}
+
+int SdlMediaDevices::resume(DeviceId id) {
+    return withDevice(id, [this](SoundDevice& /*device*/) {
+        output_->setPaused(false);
+        return MediaOk;
+    });
+}
+
 int SdlMediaDevices::close(DeviceId id) {
     if (!output_->available()) {
         return MediaNoDevice;

@@ -74,9 +74,9 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return {true, {}, size, bitmap.bitCount, placed(bitmap, place(size))};
     }
     ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
-        return preparePictureStretched(bitmap, {lowerLeft.x, lowerLeft.y,
-                                                lowerLeft.x + bitmap.width,
-                                                lowerLeft.y + bitmap.height});
+        return preparePictureStretched(
+            bitmap,
+            {lowerLeft.x, lowerLeft.y, lowerLeft.x + bitmap.width, lowerLeft.y + bitmap.height});
     }
     ScreenPicture preparePictureStretched(const Bitmap& bitmap, Rect target) override {
         if (frames_ != nullptr) {
@@ -126,6 +126,17 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     }
     void repaintBlack() override { fillBlack({0, 0, screen_.width, screen_.height}); }
 
+    void setCovered(bool covered) override {
+        if (frames_ == nullptr) {
+            return;
+        }
+        std::lock_guard lock(pixelsMutex_);
+        if (covered_ != covered) {
+            covered_ = covered;
+            handOn();
+        }
+    }
+
     void showMessage(const std::string& text, const std::string& title) override {
         std::cerr << title << ": " << text << std::endl;
     }
@@ -147,9 +158,8 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     }
     // Show coordinates count rows from the bottom; the pixels are stored top-down.
     std::uint32_t* screenRow(std::int32_t y) {
-        return screenPixels_.data() +
-               static_cast<std::size_t>(screen_.height - 1 - y) *
-                   static_cast<std::size_t>(screen_.width);
+        return screenPixels_.data() + static_cast<std::size_t>(screen_.height - 1 - y) *
+                                          static_cast<std::size_t>(screen_.width);
     }
 
     // A pixel of a prepared picture in 0xFFRRGGBB over what the screen shows: copied when the
@@ -173,8 +183,16 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         return blended;
     }
 
-    // Under pixelsMutex_, so that frames leave in the order they were drawn.
-    void handOn() { frames_->frame(clock_.nowMs(), screenPixels_); }
+    // Under pixelsMutex_, so that frames leave in the order they were drawn. A covered screen
+    // goes on taking drawings, and shows black.
+    void handOn() {
+        if (covered_) {
+            blackPixels_.assign(pixelCount(), opaqueBlack);
+            frames_->frame(clock_.nowMs(), blackPixels_);
+            return;
+        }
+        frames_->frame(clock_.nowMs(), screenPixels_);
+    }
 
     ScreenPicture placed(const Bitmap& bitmap, Rect area) const {
         ScreenPicture picture;
@@ -204,6 +222,8 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     FrameSink* const frames_;
     std::mutex pixelsMutex_;
     std::vector<std::uint32_t> screenPixels_;
+    bool covered_ = false;
+    std::vector<std::uint32_t> blackPixels_;
     Procedure procedure_ = [](const Message&) { return std::uint32_t{0}; };
     std::mutex queueMutex_;
     std::deque<Message> queue_;

@@ -78,6 +78,10 @@ KeyMeaning meaningOf(const SDL_Keysym& keysym) {
     // Escape is a character too, but what the window procedure acts on is its virtual key.
     case SDLK_ESCAPE:
         return characterKey(0x1B, VK_ESC);
+    // The full stop a presentation remote sends for its black-screen button.
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD:
+        return {KC_CHAR, '.', 0};
     default:
         break;
     }

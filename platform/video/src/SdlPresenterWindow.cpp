@@ -27,7 +27,8 @@ constexpr std::uint64_t allMessages = std::numeric_limits<std::uint64_t>::max();
 
 class SdlPresenterWindow final : public PresenterWindow {
   public:
-    explicit SdlPresenterWindow(std::string title) : title_(std::move(title)) {}
+    SdlPresenterWindow(std::string title, std::optional<Monitor> monitor)
+        : title_(std::move(title)), monitor_(std::move(monitor)) {}
 
     // Belongs on the window thread, like every other call that touches the window.
     ~SdlPresenterWindow() override {
@@ -37,7 +38,7 @@ class SdlPresenterWindow final : public PresenterWindow {
 
     bool create(Procedure procedure) override {
         auto screen = std::make_unique<SdlScreen>();
-        if (!screen->open(title_)) {
+        if (!screen->open(title_, monitor_)) {
             return false;
         }
         screen_ = std::move(screen);
@@ -103,6 +104,9 @@ class SdlPresenterWindow final : public PresenterWindow {
     }
     void repaintBlack() override {
         onWindowThread([&] { screen_->repaintBlack(); });
+    }
+    void setCovered(bool covered) override {
+        onWindowThread([&] { screen_->setCovered(covered); });
     }
 
     void showMessage(const std::string& text, const std::string& title) override {
@@ -190,6 +194,7 @@ class SdlPresenterWindow final : public PresenterWindow {
     }
 
     const std::string title_;
+    const std::optional<Monitor> monitor_;
     std::unique_ptr<SdlScreen> screen_;
     Procedure procedure_;
     WindowThreadQueue queue_;
@@ -203,8 +208,9 @@ class SdlPresenterWindow final : public PresenterWindow {
 
 } // namespace
 
-std::unique_ptr<PresenterWindow> makeSdlPresenterWindow(std::string title) {
-    return std::make_unique<SdlPresenterWindow>(std::move(title));
+std::unique_ptr<PresenterWindow> makeSdlPresenterWindow(std::string title,
+                                                        std::optional<Monitor> monitor) {
+    return std::make_unique<SdlPresenterWindow>(std::move(title), std::move(monitor));
 }
 
 bool sdlDisplayAvailable() {

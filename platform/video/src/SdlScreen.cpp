@@ -43,6 +43,18 @@ PixelLayout layoutOf(Uint32 windowFormat) {
 
 // Drivers that have no screen anybody could look at, where a message box would never be seen
 // (and some would wait forever for its button).
+// The SDL display that is exactly this monitor, or -1.
+int displayOf(const Monitor& monitor) {
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.x == monitor.x &&
+            bounds.y == monitor.y && bounds.w == monitor.width && bounds.h == monitor.height) {
+            return display;
+        }
+    }
+    return -1;
+}
+
 bool hasNoVisibleScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
@@ -71,11 +83,12 @@ SdlScreen::~SdlScreen() {
     }
 }
 
-bool SdlScreen::open(const std::string& title) {
+bool SdlScreen::open(const std::string& title, const std::optional<Monitor>& monitor) {
     // A presentation stays on screen when a message box or another program takes the focus, and
     // closing the window is the window procedure's decision, not a quit of the whole program.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoStarted_ || !onADisplay()) {
         // No display: the caller says so, in its own words.
@@ -87,14 +100,19 @@ bool SdlScreen::open(const std::string& title) {
         // what this choice avoids.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (!openWindow(title, setup.windowFlags) ||
+    if (!openWindow(title, setup.windowFlags, monitor) ||
         !openRenderer(setup.rendererName.empty() ? nullptr : setup.rendererName.c_str()) ||
         !openContent()) {
         std::cerr << "cannot open the presentation window: " << SDL_GetError() << std::endl;
         return false;
     }
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_ENABLE);
+    // Nobody points at a show; the pointer would only stand in the audience's picture.
+    SDL_ShowCursor(SDL_DISABLE);
+    // No screen saver or power saving while the show plays. SDL lifts this when its video stops,
+    // and the display server itself when the program ends any other way, since the suspension
+    // belongs to the program's connection.
+    SDL_DisableScreenSaver();
     takeFocus();
     // The black content reaches the window when the loop handles its first "shown" event, off
     // the path to the first picture.
@@ -110,11 +128,26 @@ bool SdlScreen::onADisplay() {
     return (asked != nullptr && *asked != '\0') || (driver != "offscreen" && driver != "dummy");
 }
 
-bool SdlScreen::openWindow(const std::string& title, Uint32 setupFlags) {
+bool SdlScreen::openWindow(const std::string& title, Uint32 setupFlags,
+                           const std::optional<Monitor>& monitor) {
     SDL_DisplayMode mode{};
     SDL_Rect bounds{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) {
         return false;
+    }
+    if (monitor) {
+        // A monitor that SDL knows as a display of its own may be asked to go full screen there;
+        // one it does not (a head it sees only as part of a larger display) gets a borderless
+        // window of its exact place and size, which never spans two.
+        const int display = displayOf(*monitor);
+        if (display < 0) {
+            setupFlags &= ~Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP};
+        }
+        window_ =
+            SDL_CreateWindow(title.c_str(), monitor->x, monitor->y, monitor->width, monitor->height,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN | setupFlags);
+        size_ = {monitor->width, monitor->height};
+        return window_ != nullptr;
     }
     // Without a window manager the full-screen flag alone leaves the window at the size asked
     // for, so ask for the whole display.
@@ -242,10 +275,20 @@ void SdlScreen::repaintBlack() {
     present();
 }
 
+void SdlScreen::setCovered(bool covered) {
+    covered_ = covered;
+    present();
+}
+
 // The content covers the whole window and replaces it (no blending), so nothing is cleared first.
 void SdlScreen::present() {
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
+    if (covered_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_RenderCopy(renderer_, content_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, content_);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/Monitors.h"
 #include "marquelle/platform/PresenterWindow.h"
 #include "marquelle/platform/ScreenPicture.h"
 
@@ -24,8 +25,8 @@ class SdlScreen {
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // Starts SDL's video and opens the black window covering the first display.
-    bool open(const std::string& title);
+    // Starts SDL's video and opens the black window covering `monitor`, or the first display.
+    bool open(const std::string& title, const std::optional<Monitor>& monitor);
     // Whether SDL's started video shows on a display, not only in memory.
     [[nodiscard]] static bool onADisplay();
     [[nodiscard]] Size size() const { return size_; }
@@ -35,13 +36,15 @@ class SdlScreen {
     void drawPicture(const ScreenPicture& picture);
     void fillBlack(Rect area);
     void repaintBlack();
+    void setCovered(bool covered);
     // Shows the kept content again, as after an expose.
     void present();
     [[nodiscard]] Bitmap readPixels();
     void showMessage(const std::string& text, const std::string& title);
 
   private:
-    bool openWindow(const std::string& title, Uint32 setupFlags);
+    bool openWindow(const std::string& title, Uint32 setupFlags,
+                    const std::optional<Monitor>& monitor);
     bool openRenderer(const char* driverName);
     bool openContent();
     // The kept texture that takes pictures of `layout` on their way to the screen's content.
@@ -59,6 +62,7 @@ class SdlScreen {
     [[nodiscard]] std::optional<SDL_Rect> visiblePart(const WindowRect& rect) const;
 
     bool videoStarted_ = false;
+    bool covered_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* content_ = nullptr;

@@ -4,6 +4,7 @@
 #include "marquelle/platform/Clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace marquelle::platform {
@@ -21,6 +22,11 @@ class EventSemaphore {
     void reset();
     // Returns false only when the clock reports a deadlock.
     bool wait();
+    enum class WaitOutcome { Posted, Cancelled, Deadlocked };
+    // Like wait(), but also returns once `cancelled` holds, leaving the semaphore as it is.
+    // `cancelled` runs under the clock's lock, before the semaphore is looked at, and must not
+    // call the clock; it may consume what it waited for when it returns true.
+    WaitOutcome waitUnless(const std::function<bool()>& cancelled);
     [[nodiscard]] bool posted();
     [[nodiscard]] const std::string& name() const { return name_; }
 

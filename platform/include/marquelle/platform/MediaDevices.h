@@ -56,6 +56,11 @@ class MediaDevices {
     // Plays from the current position; returns at once, or at the end with `wait`.
     virtual int play(DeviceId id, bool wait) = 0;
     virtual int stop(DeviceId id, bool wait) = 0;
+    // Holds the sound where it is, and with it every sound played under the master volume of
+    // the same output; resume goes on from there. A pause of a device that plays nothing holds
+    // what the next play starts.
+    virtual int pause(DeviceId id) = 0;
+    virtual int resume(DeviceId id) = 0;
     virtual int close(DeviceId id) = 0;
 
     // The loaded element's length.

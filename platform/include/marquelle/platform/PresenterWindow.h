@@ -54,6 +54,9 @@ class PresenterWindow {
     virtual void fillBlack(Rect area) = 0;
     // Paints the whole window black (the window procedure's WM_PAINT) before returning.
     virtual void repaintBlack() = 0;
+    // Any thread: a black screen shown over what was drawn, which stays kept beneath it (and
+    // may still be drawn on) until the cover is taken away.
+    virtual void setCovered(bool covered) = 0;
 
     // A message box on the window thread: text, title, an OK button. Returns when dismissed
     // (or at once where nobody can see it).

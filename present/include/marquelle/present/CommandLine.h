@@ -16,7 +16,7 @@ namespace marquelle::present {
 inline constexpr std::size_t maximumFileNameLength = 256;
 
 struct CommandLine {
-    enum class Action { Show, Help, Version, Refuse };
+    enum class Action { Show, Help, Version, ListMonitors, Refuse };
 
     Action action = Action::Show;
     std::string refusal; // Refuse: what is wrong
@@ -28,6 +28,7 @@ struct CommandLine {
     std::optional<std::string> renderFile; // --render OUT: the movie to write
     bool progress = false;                 // --progress: "progress MS TOTAL_MS" lines
     std::optional<std::string> traceFile;
+    std::optional<std::int32_t> monitor; // --monitor N: the live show's monitor, from 1
 };
 
 // `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--check`, `--press-after MS`,
@@ -49,6 +50,9 @@ CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
 // The decimal reading of the standard atoi: leading white space, an optional sign, digits up
 // to the first non-digit; no digits give 0. Values beyond 32 bits are clamped.
 std::int32_t readDecimal(std::string_view text);
+
+// A monitor's number as --monitor and MARQUELLE_MONITOR give it: 1 or more, digits only.
+std::optional<std::int32_t> readMonitorNumber(std::string_view text);
 
 std::string usageText();
 std::string versionText();

@@ -7,6 +7,7 @@
 #include "marquelle/platform/EventSemaphore.h"
 #include "marquelle/platform/MediaDevices.h"
 #include "marquelle/platform/Messages.h"
+#include "marquelle/platform/PausableClock.h"
 #include "marquelle/platform/PresenterWindow.h"
 #include "marquelle/platform/Threads.h"
 #include "marquelle/platform/Tone.h"
@@ -49,6 +50,8 @@ struct ImageJob {
     std::int32_t delayMs = 0;
     std::uint16_t bitCount = 0;
     std::int32_t clearBefore = 0;
+    // A back key does nothing on the first slide of a pass.
+    bool firstOfPass = false;
 };
 
 struct SoundJob {
@@ -78,10 +81,16 @@ struct ShowServices {
     platform::ToneOutput& tones;
 };
 
+// How the show stands still for a while, on the window thread's word.
+enum class ShowPause : std::int32_t { Running, Held, Black };
+
 // Everything the presenter's threads share. Words that two threads touch are atomic.
 struct PresenterState {
+    // The show's threads sleep on a clock the pause keys can hold: `services.clock` is that
+    // clock, over the one given.
     explicit PresenterState(ShowServices services);
 
+    platform::PausableClock showClock;
     ShowServices services;
     Presentation presentation;
 
@@ -95,6 +104,18 @@ struct PresenterState {
     std::int32_t armedRightButton = 0;
     std::int32_t gPressCount = 0;
     std::int32_t qPressCount = 0;
+    ShowPause pause = ShowPause::Running;
+
+    // Set by a back key, taken by the display thread of the slide on screen once it holds its
+    // picture (dropped there on the first slide of a pass). Guarded by the clock's lock.
+    bool backPending = false;
+    // Set by a display thread that ended its slide for a back key, taken by the sequencer.
+    std::atomic<bool> wentBack{false};
+    // The sound thread of this generation fades out and stops as soon as it can; guarded by
+    // the clock's lock.
+    std::uint64_t soundCutGeneration = 0;
+    // The slide on screen (1-based position; 0 before the first), for the trace.
+    std::atomic<std::int32_t> slideOnScreen{0};
 
     std::atomic<platform::DeviceId> fileDevice{0};
     std::atomic<platform::DeviceId> cdDevice{0};

@@ -24,6 +24,15 @@ enum class ShowKey : std::uint32_t {
     LeftButton,
     RightButton,
     MiddleButton,
+    PageDown,
+    PageUp,
+    RightArrow,
+    LeftArrow,
+    DownArrow,
+    UpArrow,
+    UpperP,
+    UpperB,
+    Period,
 };
 
 struct ScheduledInput {
@@ -33,7 +42,8 @@ struct ScheduledInput {
     bool operator==(const ScheduledInput&) const = default;
 };
 
-// The names of `--inputs`: Space, Enter, Backspace, Escape, G, Q, g, q, left, right, middle.
+// The names of `--inputs`: Space, Enter, Backspace, Escape, G, Q, g, q, left, right, middle,
+// PageDown, PageUp, Right, Left, Down, Up, P, B, Period.
 std::optional<ShowKey> showKeyFromName(std::string_view name);
 
 // The window message the window layer makes of a press of `key`.

@@ -75,6 +75,20 @@ void CdSoundThread(PresenterState& state, SoundJob job);
 // run, fades included.
 void muteShow(PresenterState& state);
 
+// On the window thread. P, B and the full stop: the show's clock stands still, and with it every
+// slide's time, delay and fade; the sound holds where it is. A black pause also covers the
+// screen. Resuming goes on exactly where the show stopped.
+void pauseShow(PresenterState& state, ShowPause kind);
+void resumeShow(PresenterState& state);
+
+// On the window thread. A back key: the slide on screen ends as soon as it holds its picture,
+// and the one before it is shown again from its start.
+void requestBack(PresenterState& state);
+
+// The sequencer, for a back key: the sound that plays fades out (if its slide has a fade-out)
+// and stops; returns once it has.
+void cutSound(PresenterState& state);
+
 // A tone of the show's tone output; returns when it has sounded.
 void beep(PresenterState& state, int frequencyHz, int toneMs);
 

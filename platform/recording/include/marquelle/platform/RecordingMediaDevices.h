@@ -67,6 +67,8 @@ class RecordingMediaDevices final : public MediaDevices {
     int seek(DeviceId id, std::uint32_t toMmtime) override;
     int play(DeviceId id, bool wait) override;
     int stop(DeviceId id, bool wait) override;
+    int pause(DeviceId id) override;
+    int resume(DeviceId id) override;
     int close(DeviceId id) override;
 
     int statusLength(DeviceId id, std::uint32_t& lengthMmtime) override;
