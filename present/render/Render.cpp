@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Render.h"
+
+#include "../program/DryRun.h"
+#include "PartFileRemoval.h"
+#include "RenderProgress.h"
+#include "marquelle/platform/Clock.h"
+#include "marquelle/platform/HeadlessPresenterWindow.h"
+#include "marquelle/platform/MovieWriter.h"
+#include "marquelle/platform/OfflineSound.h"
+#include "marquelle/platform/RecordingMediaDevices.h"
+#include "marquelle/platform/RecordingToneOutput.h"
+#include "marquelle/platform/Trace.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marquelle::present::render {
+namespace {
+
+using program::exitFailed;
+using program::exitFinished;
+
+// The show's end on its clock, from its trace.
+std::optional<std::int64_t> endOf(const std::vector<std::string>& lines) {
+    constexpr std::string_view timePrefix = "{\"t_ms\":";
+    for (const std::string& line : lines) {
+        if (line.find("\"event\":\"end\"") != std::string::npos && line.starts_with(timePrefix)) {
+            return std::stoll(line.substr(timePrefix.size()));
+        }
+    }
+    return std::nullopt;
+}
+
+// The show on the virtual clock with the dry run's recording devices: its trace and end.
+struct DryRunResult {
+    ShowEnd end;
+    std::vector<std::string> lines;
+    bool discMissing = false; // a slide plays from the compact disc, and there is none
+};
+
+DryRunResult dryRunQuietly(const CommandLine& commandLine) {
+    auto clock = platform::makeVirtualClock();
+    platform::Trace trace(*clock);
+    auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
+    platform::MediaScript script = program::dryRunScript(commandLine);
+    const bool discMissing = program::playsFromDisc(commandLine.show.file) && !script.hasDiscDevice;
+    platform::RecordingMediaDevices devices(std::move(script));
+    platform::RecordingToneOutput tones(*clock, trace);
+    const ShowServices services{*clock, trace, *window, devices, tones};
+    const ShowEnd end = runShow(commandLine.show, services);
+    return {end, trace.lines(), discMissing};
+}
+
+} // namespace
+
+// The dry run goes first: it tells the show's length and whether it can be rendered at all, in a
+// few milliseconds.
+int render(CommandLine& commandLine, program::TraceOutput& output) {
+    const std::string& outPath = *commandLine.renderFile;
+    const DryRunResult rehearsal = dryRunQuietly(commandLine);
+    const std::optional<std::int64_t> endMs = endOf(rehearsal.lines);
+    if (rehearsal.end != ShowEnd::Finished || !endMs) {
+        const int code = program::exitCodeOf(rehearsal.end, commandLine.show.file);
+        std::cerr << "present: nothing rendered to " << outPath << "\n";
+        return code == exitFinished ? exitFailed : code;
+    }
+    if (rehearsal.discMissing) {
+        std::cerr << "present: the show plays from a compact disc, and there is none (no drive "
+                     "with an audio disc, nor a disc image named by MARQUELLE_CDROM); nothing "
+                     "rendered to "
+                  << outPath << "\n";
+        return exitFailed;
+    }
+    const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
+    platform::OfflineSoundSettings soundSettings;
+    soundSettings.sampleRate = format ? format->sampleRate : 44100;
+
+    auto clock = platform::makeVirtualClock();
+    platform::Trace trace(*clock, output.stream());
+    auto sound = platform::makeOfflineSound(*clock, trace, soundSettings);
+    std::string error;
+    removePartWhenStopped(outPath + ".part");
+    auto writer = platform::openMovieWriter(
+        outPath, commandLine.screen,
+        [&sound](std::int64_t untilFrame, std::vector<std::int16_t>& out) {
+            sound->takeFrames(untilFrame, out);
+        },
+        error);
+    if (!writer) {
+        std::cerr << "present: " << error << "\n";
+        return exitFailed;
+    }
+    RenderProgress progress(*writer, *endMs, commandLine.progress);
+    auto window = platform::makeComposingPresenterWindow(*clock, commandLine.screen, *writer);
+    const ShowServices services{*clock, trace, *window, sound->devices(), sound->tones()};
+    const ShowEnd end = runShow(commandLine.show, services);
+    output.flush();
+    const std::optional<std::int64_t> renderedEndMs = endOf(trace.lines());
+    if (end != ShowEnd::Finished || !renderedEndMs) {
+        progress.stop(false);
+        writer.reset();
+        std::cerr << "present: nothing rendered to " << outPath << "\n";
+        return exitFailed;
+    }
+    const bool written = writer->finish(*renderedEndMs, error);
+    progress.stop(written);
+    if (!written) {
+        std::cerr << "present: " << error << "\n";
+        return exitFailed;
+    }
+    return exitFinished;
+}
+
+} // namespace marquelle::present::render
