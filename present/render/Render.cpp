@@ -11,6 +11,7 @@
 #include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/RecordingToneOutput.h"
 #include "marquelle/platform/Trace.h"
+#include "marquelle/present/ShowCheck.h"
 
 #include <iostream>
 #include <optional>
@@ -60,6 +61,11 @@ DryRunResult dryRunQuietly(const CommandLine& commandLine) {
 // few milliseconds.
 int render(CommandLine& commandLine, program::TraceOutput& output) {
     const std::string& outPath = *commandLine.renderFile;
+    // Anything else would play as a second of black screen.
+    if (const std::optional<std::string> problem = presentationProblem(commandLine.show.file)) {
+        std::cerr << "present: " << *problem << "\n";
+        return exitFailed;
+    }
     const DryRunResult rehearsal = dryRunQuietly(commandLine);
     const std::optional<std::int64_t> endMs = endOf(rehearsal.lines);
     if (rehearsal.end != ShowEnd::Finished || !endMs) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -474,9 +475,25 @@ TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
     Presentation show;
     slide(show, folder, 1);
     folder.save(show);
+    Presentation empty;
+    folder.save(empty, "empty.PRS");
+    // Files that are not shows: text, the start of a video, noise.
+    demo::writeFile(folder.file("notes.txt"), "Slides for Monday\nfirst: the plan\n");
+    demo::writeFile(folder.file("clip.mp4"),
+                    std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) +
+                        std::string(200, '\0'));
+    std::mt19937 noise(18);
+    std::string bytes(4096, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(noise() & 0xFF);
+    }
+    demo::writeFile(folder.file("noise.bin"), bytes);
     const auto run = runPresent(row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode);
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    if (row.exitCode == 1) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
         EXPECT_FALSE(name.starts_with("out")) << name << " left behind";
@@ -492,7 +509,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
                     "even width and height"},
         RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
-                    "cannot read the presentation"}),
+                    "presentation \"absent.PRS\": Could not Open the Presentation file\n"},
+        RefusalCase{"NoSlide", "--render out.mkv empty.PRS", 1,
+                    "presentation \"empty.PRS\": no slide to show\n"},
+        RefusalCase{"Picture", "--render out.mkv p1.bmp", 1,
+                    "presentation \"p1.bmp\": no slide to show\n"},
+        RefusalCase{"Text", "--render out.mkv notes.txt", 1,
+                    "presentation \"notes.txt\": no slide to show\n"},
+        RefusalCase{"Video", "--render out.mkv clip.mp4", 1,
+                    "presentation \"clip.mp4\": no slide to show\n"},
+        RefusalCase{"Noise", "--render out.mkv noise.bin", 1,
+                    "presentation \"noise.bin\": no slide to show\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),

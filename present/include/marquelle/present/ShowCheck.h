@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ struct ShowCheckReport {
 // track is an audio track on the disc in the drive and its start lies inside the track. A
 // presentation that cannot be read or holds no slide is a problem of its own.
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices);
+
+// What keeps the presentation `file` from being shown at all, as checkShow words it: it cannot
+// be read, or it holds no slide. Nothing when it has a slide to show.
+std::optional<std::string> presentationProblem(const std::string& file);
 
 } // namespace marquelle::present
