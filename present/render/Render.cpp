@@ -2,6 +2,7 @@
 #include "Render.h"
 
 #include "../program/DryRun.h"
+#include "OutputClash.h"
 #include "PartFileRemoval.h"
 #include "RenderProgress.h"
 #include "marquelle/platform/Clock.h"
@@ -64,6 +65,10 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
     // Anything else would play as a second of black screen.
     if (const std::optional<std::string> problem = presentationProblem(commandLine.show.file)) {
         std::cerr << "present: " << *problem << "\n";
+        return exitFailed;
+    }
+    if (const std::optional<std::string> clash = outputClash(outPath, commandLine.show.file)) {
+        std::cerr << "present: " << *clash << "; nothing rendered\n";
         return exitFailed;
     }
     const DryRunResult rehearsal = dryRunQuietly(commandLine);

@@ -179,7 +179,8 @@ const std::vector<OptionRow>& optionRows() {
         {"render", 0, "OUT",
          "play as --dry-run does and write the show to the video OUT:\n"
          ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (lossless);\n"
-         "screen 1920x1080 unless --screen says otherwise (even sizes)",
+         "screen 1920x1080 unless --screen says otherwise (even sizes);\n"
+         "an existing OUT is replaced, unless the show uses it",
          &Parser::render},
         {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
          &Parser::progress},

@@ -522,6 +522,64 @@ INSTANTIATE_TEST_SUITE_P(
                     "presentation \"noise.bin\": no slide to show\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The output never takes the place of what the show plays; any other file of its name is
+// replaced.
+struct OutputCase {
+    const char* name;
+    const char* out;
+    const char* message; // empty: rendered over the file
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputCase& row) {
+    return out << row.name;
+}
+
+class RenderOutputTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(RenderOutputTest, NeverReplacesAFileTheShowUses) {
+    const OutputCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    Slide& first = slide(show, folder, 1);
+    std::filesystem::copy_file(first.imageFile.str(), folder.file("picture.webm"));
+    first.imageFile = "picture.webm";
+    playsSound(first, wave(folder, "sound.mp4", 1));
+    Slide& second = slide(show, folder, 1);
+    second.useSound = 1;
+    second.soundType = 0;
+    second.cdTrack = 1;
+    platform::DiscTrack track;
+    track.samples.assign(static_cast<std::size_t>(sampleRate * 2), 0);
+    const auto disc = platform::writeCueBinImage(folder.path().string(), "disc", {track});
+    ASSERT_TRUE(disc);
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", disc);
+    folder.save(show, "talk.mkv");
+    demo::writeFile(folder.file("earlier.mkv"), "an earlier render");
+    const std::string before = readWhole(folder.file(row.out));
+
+    const auto run = runPresent(std::string("--render ") + row.out + " talk.mkv");
+
+    const std::string after = readWhole(folder.file(row.out));
+    if (*row.message == '\0') {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(after, before);
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RenderOutputTest,
+    ::testing::Values(OutputCase{"TheShow", "talk.mkv", "talk.mkv is the show itself"},
+                      OutputCase{"APicture", "picture.webm", "is slide 1's picture"},
+                      OutputCase{"ASound", "sound.mp4", "is slide 1's sound"},
+                      OutputCase{"TheDiscImage", "disc.bin", "is the disc image's track file"},
+                      OutputCase{"AnEarlierRender", "earlier.mkv", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
