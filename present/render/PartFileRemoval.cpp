@@ -25,6 +25,11 @@ void removePartWhenStopped(const std::string& partPath) {
         std::memcpy(renderPartPath, partPath.c_str(), partPath.size() + 1);
     }
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        // One started ignored stays so: a render under nohup outlives its terminal.
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         std::signal(signalNumber, removePartAndStop);
     }
 }

@@ -22,8 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace marquelle::present_test {
 namespace {
 
@@ -99,42 +97,6 @@ TEST(PresentRenderPart, MissingSaysSoInOneLine) {
     EXPECT_NE(err.find("is not installed"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("one.mkv")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("one.mkv.part")));
-}
-
-// Starts the program in the current folder, its output into present.out and present.err.
-pid_t startPresent(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(PRESENT_PROGRAM)};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "present.out",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "present.err",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, PRESENT_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status within `limit`, or nothing (the program is then killed).
-std::optional<int> statusWithin(pid_t pid, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return std::nullopt;
 }
 
 // Bounded: the show's trace holds a line once the show is under way.

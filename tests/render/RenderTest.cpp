@@ -26,6 +26,8 @@ namespace {
 
 using present_test::readWhole;
 using present_test::runPresent;
+using present_test::startPresent;
+using present_test::statusWithin;
 using present_test::ShowFolder;
 using test_support::TraceEvent;
 
@@ -578,6 +580,72 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"ASound", "sound.mp4", "is slide 1's sound"},
                       OutputCase{"TheDiscImage", "disc.bin", "is the disc image's track file"},
                       OutputCase{"AnEarlierRender", "earlier.mkv", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A render stopped by a signal leaves no file; one started with the signal ignored (nohup)
+// goes on to the end.
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+    bool ignored;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& row) {
+    return out << row.name;
+}
+
+class RenderSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+bool partFileIn(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".part") {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(RenderSignalTest, EndsWithoutAFileUnlessIgnored) {
+    const SignalCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    for (int index = 0; index < 30; ++index) {
+        slide(show, folder, 1, true);
+    }
+    folder.save(show);
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = row.ignored ? SIG_IGN : SIG_DFL;
+    ::sigaction(row.signalNumber, &ignore, &previous);
+    const pid_t pid = startPresent({"--render", "out.mkv", "show.PRS"});
+    ::sigaction(row.signalNumber, &previous, nullptr);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!partFileIn(folder.path()) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(partFileIn(folder.path())) << readWhole("present.err");
+
+    ::kill(pid, row.signalNumber);
+    const std::optional<int> status = statusWithin(pid, std::chrono::seconds(120));
+
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(partFileIn(folder.path()));
+    if (row.ignored) {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readWhole("present.err");
+        EXPECT_TRUE(std::filesystem::exists(folder.file("out.mkv")));
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == row.signalNumber);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("out.mkv")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RenderSignalTest,
+    ::testing::Values(SignalCase{"HangUpIgnored", SIGHUP, true},
+                      SignalCase{"HangUp", SIGHUP, false},
+                      SignalCase{"Interrupt", SIGINT, false},
+                      SignalCase{"Terminate", SIGTERM, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
