@@ -117,6 +117,9 @@ bool VideoExport::start() {
                                 QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
                                 QStringLiteral("--press-after"),
                                 QString::number(mChoice.waitSeconds * 1000),
+                                // The show starts at once: the wait is for slides only.
+                                QStringLiteral("--inputs"),
+                                QStringLiteral("0:Space"),
                                 QString::fromLatin1(scratchFileName)};
     mProcess->start(QString::fromStdString(presentProgram()), arguments);
     if (!mProcess->waitForStarted()) {

@@ -272,6 +272,8 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
         }
     }
     drawingTimes.insert(endMs);
+    // The movie starts with the black screen the audience sees before the show starts.
+    drawingTimes.insert(0);
 
     const Movie movie = readMovie("a.mkv");
     std::set<std::int64_t> frameTimes;
@@ -280,6 +282,10 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
     }
     EXPECT_EQ(frameTimes, drawingTimes);
     EXPECT_EQ(movie.frames.size(), frameTimes.size()) << "a frame for each time, no more";
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_TRUE(std::all_of(movie.frames.front().pixels.begin(), movie.frames.front().pixels.end(),
+                            [](std::uint32_t pixel) { return pixel == 0xFF000000u; }))
+        << "the first frame is not the black screen";
 
     // The last picture drawn, as the live window's load thread makes it for its place.
     ASSERT_NE(lastDraw, nullptr);
