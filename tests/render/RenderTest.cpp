@@ -399,6 +399,25 @@ std::ostream& operator<<(std::ostream& out, const LossyCase& row) {
 
 class RenderLossyTest : public ::testing::TestWithParam<LossyCase> {};
 
+// The types of an MP4 file's top-level boxes, in file order.
+std::vector<std::string> topLevelBoxes(const std::string& path) {
+    const std::string bytes = readWhole(path);
+    std::vector<std::string> types;
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t size = 0;
+        for (int index = 0; index < 4; ++index) {
+            size = size << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+        }
+        types.push_back(bytes.substr(at + 4, 4));
+        if (size < 8) {
+            break;
+        }
+        at += size;
+    }
+    return types;
+}
+
 TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     const LossyCase& row = GetParam();
     ShowFolder folder;
@@ -450,6 +469,13 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     }
     ASSERT_FALSE(movie.frames.empty());
     EXPECT_EQ(movie.frames.back().atMs, endMs);
+    if (std::string(row.file).ends_with(".mp4")) {
+        // Fast start: a player streaming the file reads its index before the pictures.
+        const std::vector<std::string> boxes = topLevelBoxes(row.file);
+        const auto index = std::find(boxes.begin(), boxes.end(), "moov");
+        EXPECT_LT(index, std::find(boxes.begin(), boxes.end(), "mdat"));
+        EXPECT_NE(index, boxes.end());
+    }
     // Within one encoder frame of sound.
     const auto soundMs =
         static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
@@ -462,6 +488,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
                       LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// H.264's level follows the picture's size at a player's rate, so that the decoders of phones
+// and televisions take the file.
+struct LevelCase {
+    const char* name;
+    const char* screen;
+    int level;
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelCase& row) {
+    return out << row.name;
+}
+
+class RenderLevelTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(RenderLevelTest, FitsThePictureSize) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1, true);
+    folder.save(show);
+
+    const auto run =
+        runPresent(std::string("--render show.mp4 --screen ") + GetParam().screen + " show.PRS");
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readMovie("show.mp4").level, GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderLevelTest,
+                         ::testing::Values(LevelCase{"Hd", "1280x720", 31},
+                                           LevelCase{"FullHd", "1920x1080", 40},
+                                           LevelCase{"Uhd", "3840x2160", 51}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be rendered is said, and leaves no file.
 struct RefusalCase {
@@ -516,6 +575,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot write nowhere/out.mkv.part"},
         RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
                     "even width and height"},
+        RefusalCase{"HugeScreen", "--render out.mp4 --screen 16000x16000 show.PRS", 2,
+                    "at most 7680x4320, not 16000x16000"},
+        RefusalCase{"TooWide", "--render out.mkv --screen 7682x1080 show.PRS", 2,
+                    "at most 7680x4320"},
         RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
                     "presentation \"absent.PRS\": Could not Open the Presentation file\n"},
         RefusalCase{"NoSlide", "--render out.mkv empty.PRS", 1,

@@ -152,7 +152,14 @@ class FfmpegMovieWriter final : public MovieWriter {
             !openAudio(audioCodec, globalHeader, error)) {
             return false;
         }
-        const int written = avformat_write_header(output_.get(), nullptr);
+        AVDictionary* muxerOptions = nullptr;
+        if (format_.muxer == "mp4") {
+            // The index before the pictures: a player that streams the file shows the first
+            // frame at once instead of after the whole file.
+            av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+        }
+        const int written = avformat_write_header(output_.get(), &muxerOptions);
+        av_dict_free(&muxerOptions);
         if (written < 0) {
             error = "cannot write " + path_ + ".part: " + describe(written);
             return false;
@@ -328,6 +335,9 @@ class FfmpegMovieWriter final : public MovieWriter {
         context.width = size_.width;
         context.height = size_.height;
         context.time_base = millisecondBase;
+        // The rate a player meets at the most, not the time base's thousand a second, from
+        // which the encoder would declare a level that only the largest decoders take.
+        context.framerate = AVRational{30, 1};
         context.pix_fmt = format_.lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
         context.color_primaries = AVCOL_PRI_BT709;
         context.color_trc = AVCOL_TRC_BT709;
