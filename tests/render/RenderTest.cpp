@@ -483,6 +483,50 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
 }
 
+// A player seeking to a moment shows the first frame at or after it (as `ffmpeg -ss T` and mpv
+// do): inside a long slide that must still be the slide's picture, not the next one.
+TEST_P(RenderLossyTest, SeekingIntoASlideFindsItsPicture) {
+    const LossyCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0};
+    for (const std::uint32_t colour : colours) {
+        Slide& solid = slide(show, folder, 4, true);
+        demo::writeFile(solid.imageFile.str(),
+                        demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
+    }
+    folder.save(show);
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto rendered =
+        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    std::vector<std::int64_t> drawTimes;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+        if (event.name == "draw") {
+            drawTimes.push_back(event.tMs);
+        }
+    }
+    ASSERT_EQ(drawTimes.size(), colours.size());
+
+    const Movie movie = readMovie(row.file);
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        for (const std::int64_t intoMs : {300, 1500, 2700}) {
+            const std::int64_t soughtMs = drawTimes[index] + intoMs;
+            const auto shown = std::find_if(
+                movie.frames.begin(), movie.frames.end(),
+                [&](const MovieFrame& frame) { return frame.atMs >= soughtMs; });
+            ASSERT_NE(shown, movie.frames.end()) << "nothing at " << soughtMs << " ms";
+            const std::uint32_t centre =
+                shown->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
+                              static_cast<std::size_t>(screen.width / 2)];
+            EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF),
+                        static_cast<int>((colours[index] >> 16) & 0xFF), 3)
+                << "sought " << soughtMs << " ms, found the frame of " << shown->atMs << " ms";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, RenderLossyTest,
     ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr AVRational millisecondBase{1, 1000};
 constexpr int channelCount = 2;
+constexpr std::int64_t repeatMs = 1000;
 // Frames waiting for the encoder: the show draws the next while the last one encodes, and no
 // more than this many screens wait, whatever the show's length.
 constexpr std::size_t queuedFramesAtMost = 2;
@@ -349,8 +351,10 @@ class FfmpegMovieWriter final : public MovieWriter {
         }
         // A fixed number of threads: the same show gives the same file on any machine.
         context.thread_count = 1;
-        // A still picture is one frame; a key frame every few keeps the movie seekable.
-        context.gop_size = 12;
+        // A still picture is repeated every second, each repeat a few bytes against another
+        // key frame's whole picture: key frames come at the slides' changes and at least once a
+        // minute, and a player seeking decodes from the one before.
+        context.gop_size = 60;
         AVDictionary* options = nullptr;
         if (format_.videoEncoder == "libx264") {
             context.thread_count = 2;
@@ -358,7 +362,7 @@ class FfmpegMovieWriter final : public MovieWriter {
             av_dict_set(&options, "crf", "20", 0);
             // A slide show gains little from looking ahead or from B-frames, and each frame
             // kept for them costs a whole picture of memory.
-            av_dict_set(&options, "x264-params", "rc-lookahead=2:bframes=0:sync-lookahead=0", 0);
+            av_dict_set(&options, "x264-params", "rc-lookahead=2:bframes=0:sync-lookahead=0:min-keyint=1", 0);
         } else if (format_.videoEncoder == "libvpx-vp9") {
             av_dict_set(&options, "deadline", "good", 0);
             av_dict_set(&options, "cpu-used", "5", 0);
@@ -462,10 +466,42 @@ class FfmpegMovieWriter final : public MovieWriter {
         }
     }
 
+    // A picture that stays is sent again every repeatMs in the lossy formats, where a repeat
+    // costs a few bytes: a player that seeks into a slide (it shows the first frame at or after
+    // the time sought) then finds the slide's own picture there, not the next slide's. A
+    // lossless frame is a whole picture each time, so those stay one frame.
     void encodePicture(std::int64_t atMs, std::int64_t durationMs) {
-        durations_[atMs] = durationMs;
-        picture_->pts = atMs;
-        send(video_.get(), videoStream_, picture_.get());
+        const std::int64_t endMs = atMs + durationMs;
+        std::int64_t frameMs = atMs;
+        do {
+            if (frameMs > atMs) {
+                soundUntil(frameMs);
+            }
+            const std::int64_t nextMs =
+                format_.lossless ? endMs : std::min(endMs, frameMs + repeatMs);
+            durations_[frameMs] = nextMs - frameMs;
+            picture_->pts = frameMs;
+            markAsRepeat(frameMs > atMs);
+            send(video_.get(), videoStream_, picture_.get());
+            frameMs = nextMs;
+        } while (frameMs < endMs && error_.empty());
+    }
+
+    // A repeat asks the encoder for no more detail than its reference already has, or it would
+    // go on refining a detailed photograph frame after frame at a whole picture's cost.
+    void markAsRepeat(bool repeat) {
+        av_frame_remove_side_data(picture_.get(), AV_FRAME_DATA_REGIONS_OF_INTEREST);
+        if (!repeat || format_.videoEncoder != "libx264") {
+            return;
+        }
+        AVFrameSideData* data = av_frame_new_side_data(
+            picture_.get(), AV_FRAME_DATA_REGIONS_OF_INTEREST, sizeof(AVRegionOfInterest));
+        if (data == nullptr) {
+            return;
+        }
+        auto* region = reinterpret_cast<AVRegionOfInterest*>(data->data);
+        *region = AVRegionOfInterest{sizeof(AVRegionOfInterest), 0, size_.height, 0, size_.width,
+                                     AVRational{1, 1}};
     }
 
     // Takes the sound up to `ms` a second at a time, so a long stretch without drawing never
