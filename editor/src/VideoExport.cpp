@@ -7,6 +7,8 @@
 #include "marquelle/platform/Sessions.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -153,7 +155,19 @@ void VideoExport::onFinished(int exitCode, QProcess::ExitStatus status) {
     }
     onOutput();
     if (status == QProcess::NormalExit && exitCode == 0) {
-        endWith(true, "The video was saved as " + mChoice.file + ".");
+        std::string message = "The video was saved as " + mChoice.file + ".";
+        // A show with problems is rendered as it plays (tones for what is missing); the
+        // presenter names each problem on a line of standard error.
+        const QStringList problems = QString::fromLocal8Bit(mProcess->readAllStandardError())
+                                         .split('\n', Qt::SkipEmptyParts);
+        if (!problems.isEmpty()) {
+            message += "\nThe show plays in it as the presenter plays it, with these problems:";
+            for (QString problem : problems) {
+                problem.remove(QRegularExpression(QStringLiteral("^present: ")));
+                message += "\n" + problem.toStdString();
+            }
+        }
+        endWith(true, message);
         return;
     }
     // The presenter names the problem on its last lines of standard error.

@@ -11,9 +11,11 @@
 #include "marquelle/platform/OfflineSound.h"
 #include "marquelle/platform/RecordingMediaDevices.h"
 #include "marquelle/platform/RecordingToneOutput.h"
+#include "marquelle/platform/SdlSound.h"
 #include "marquelle/platform/Trace.h"
 #include "marquelle/present/ShowCheck.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,20 +42,31 @@ std::optional<std::int64_t> endOf(const std::vector<std::string>& lines) {
 struct DryRunResult {
     ShowEnd end;
     std::vector<std::string> lines;
-    bool discMissing = false; // a slide plays from the compact disc, and there is none
 };
 
 DryRunResult dryRunQuietly(const CommandLine& commandLine) {
     auto clock = platform::makeVirtualClock();
     platform::Trace trace(*clock);
     auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
-    platform::MediaScript script = program::dryRunScript(commandLine);
-    const bool discMissing = program::playsFromDisc(commandLine.show.file) && !script.hasDiscDevice;
-    platform::RecordingMediaDevices devices(std::move(script));
+    platform::RecordingMediaDevices devices(program::dryRunScript(commandLine));
     platform::RecordingToneOutput tones(*clock, trace);
     const ShowServices services{*clock, trace, *window, devices, tones};
     const ShowEnd end = runShow(commandLine.show, services);
-    return {end, trace.lines(), discMissing};
+    return {end, trace.lines()};
+}
+
+// The movie holds what the live show plays, its tones for a missing file included; what the
+// show lacks is said, one line a problem as --check says it, and the render goes on.
+void warnOfProblems(const std::string& showFile) {
+    auto clock = platform::makeRealClock();
+    const DiscDevicesFactory openDiscDevices =
+        [&clock]() -> std::unique_ptr<platform::MediaDevices> {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return platform::makeSdlSoundBackend(*clock, nullptr).devices;
+    };
+    for (const std::string& problem : checkShow(showFile, openDiscDevices).problems) {
+        std::cerr << "present: " << problem << "\n";
+    }
 }
 
 } // namespace
@@ -78,13 +91,7 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
         std::cerr << "present: nothing rendered to " << outPath << "\n";
         return code == exitFinished ? exitFailed : code;
     }
-    if (rehearsal.discMissing) {
-        std::cerr << "present: the show plays from a compact disc, and there is none (no drive "
-                     "with an audio disc, nor a disc image named by MARQUELLE_CDROM); nothing "
-                     "rendered to "
-                  << outPath << "\n";
-        return exitFailed;
-    }
+    warnOfProblems(commandLine.show.file);
     const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
     platform::OfflineSoundSettings soundSettings;
     soundSettings.sampleRate = format ? format->sampleRate : 44100;

@@ -62,6 +62,7 @@ class ExportVideoTest : public QObject {
   private slots:
     void rendersWithProgressAndLeavesTheVideo();
     void cancelLeavesNoFile();
+    void problemsAreListedInTheClosingBox();
     void okAsksBeforeReplacingAFile_data();
     void okAsksBeforeReplacingAFile();
     void browseLetsTheFileDialogAskAboutReplacing();
@@ -111,6 +112,22 @@ void ExportVideoTest::cancelLeavesNoFile() {
     QVERIFY(!exportVideo.running());
     QVERIFY(!exporting.leftovers());
     QVERIFY(exporting.fixture.answers.messages.empty());
+}
+
+void ExportVideoTest::problemsAreListedInTheClosingBox() {
+    Exporting exporting(2, "problems.mkv");
+    exporting.presentation.firstSlide->next->imageFile = "absent.bmp";
+    editor::VideoExport exportVideo(exporting.presentation, exporting.fixture.services, nullptr,
+                                    exporting.chooser(1280, 720));
+    QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
+
+    QVERIFY(exportVideo.start());
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(exporting.fixture.answers.messages.size(), std::size_t{1});
+    const std::string& text = exporting.fixture.answers.messages[0].text;
+    QVERIFY2(text.find("\nslide 2: image \"absent.bmp\"") != std::string::npos, text.c_str());
 }
 
 void ExportVideoTest::okAsksBeforeReplacingAFile_data() {

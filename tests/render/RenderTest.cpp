@@ -637,6 +637,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "presentation \"noise.bin\": no slide to show\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A show with problems renders as the live show plays it, tones and all, and says what they are
+// as --check does; a disc slide without a disc is one of them.
+TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    slide(show, folder, 1).imageFile = "absent.bmp";
+    Slide& track = slide(show, folder, 2);
+    playsSound(track, "");
+    track.soundType = 0;
+    track.cdTrack = 2;
+    folder.save(show);
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", folder.file("no-disc.cue"));
+
+    const auto check = runPresent("--check show.PRS");
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    const auto rendered = runPresent("--render out.mp4 --screen 320x240 --trace out.trace show.PRS");
+
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.mp4")));
+    std::string said;
+    for (const std::string& line : linesOf(check.out)) {
+        if (line.starts_with("slide ")) {
+            said += "present: " + line + "\n";
+        }
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << check.out;
+    EXPECT_EQ(rendered.err, said);
+    EXPECT_EQ(byTime(readWhole("out.trace")), byTime(dry.out));
+}
+
 // The output never takes the place of what the show plays; any other file of its name is
 // replaced.
 struct OutputCase {
