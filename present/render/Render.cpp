@@ -15,7 +15,11 @@
 #include "marquelle/platform/Trace.h"
 #include "marquelle/present/ShowCheck.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -69,6 +73,23 @@ void warnOfProblems(const std::string& showFile) {
     }
 }
 
+// A file of this render's own beside OUT ("OUT.XXXXXX.part"), made with the permissions a new
+// OUT would get: two renders to the same OUT never write into one file, and the last to finish
+// leaves its whole movie.
+std::optional<std::string> makeScratchFile(const std::string& outPath, std::string& error) {
+    std::string name = outPath + ".XXXXXX.part";
+    const int file = ::mkstemps(name.data(), 5);
+    if (file < 0) {
+        error = "cannot write " + outPath + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file, 0666 & ~mask);
+    ::close(file);
+    return name;
+}
+
 } // namespace
 
 // The dry run goes first: it tells the show's length and whether it can be rendered at all, in a
@@ -100,14 +121,20 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
     platform::Trace trace(*clock, output.stream());
     auto sound = platform::makeOfflineSound(*clock, trace, soundSettings);
     std::string error;
-    removePartWhenStopped(outPath + ".part");
+    const std::optional<std::string> partPath = makeScratchFile(outPath, error);
+    if (!partPath) {
+        std::cerr << "present: " << error << "\n";
+        return exitFailed;
+    }
+    removePartWhenStopped(*partPath);
     auto writer = platform::openMovieWriter(
-        outPath, commandLine.screen,
+        outPath, *partPath, commandLine.screen,
         [&sound](std::int64_t untilFrame, std::vector<std::int16_t>& out) {
             sound->takeFrames(untilFrame, out);
         },
         error);
     if (!writer) {
+        ::unlink(partPath->c_str());
         std::cerr << "present: " << error << "\n";
         return exitFailed;
     }

@@ -607,7 +607,7 @@ TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with("out")) << name << " left behind";
+        EXPECT_FALSE(name.starts_with("out") || name.ends_with(".part")) << name << " left behind";
     }
 }
 
@@ -616,7 +616,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1, "must end in .mp4"},
         RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
-                    "cannot write nowhere/out.mkv.part"},
+                    "cannot write nowhere/out.mkv: No such file or directory\n"},
+        RefusalCase{"OnlyAnExtension", "--render .mp4 show.PRS", 1,
+                    "the movie .mp4 has no name before its extension\n"},
         RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
                     "even width and height"},
         RefusalCase{"HugeScreen", "--render out.mp4 --screen 16000x16000 show.PRS", 2,
@@ -666,6 +668,45 @@ TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << check.out;
     EXPECT_EQ(rendered.err, said);
     EXPECT_EQ(byTime(readWhole("out.trace")), byTime(dry.out));
+}
+
+// Two renders to one OUT at once each write a file of their own: the one that ends last leaves
+// its whole movie, never a mix of both.
+TEST(RenderTogether, TwoToOneFileLeaveOneWholeMovie) {
+    ShowFolder folder;
+    Presentation shorter;
+    slide(shorter, folder, 2);
+    folder.save(shorter, "short.PRS");
+    Presentation longer;
+    for (int index = 0; index < 6; ++index) {
+        slide(longer, folder, 2, true);
+    }
+    folder.save(longer, "long.PRS");
+
+    const pid_t first = startPresent({"--render", "out.mkv", "--screen", "640x480", "long.PRS"});
+    const pid_t second = startPresent({"--render", "out.mkv", "--screen", "640x480", "short.PRS"});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (const pid_t pid : {first, second}) {
+        const std::optional<int> status = statusWithin(pid, std::chrono::seconds(120));
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    }
+
+    const Movie movie = readMovie("out.mkv");
+    std::set<std::int64_t> lengths;
+    for (const char* show : {"short.PRS", "long.PRS"}) {
+        const auto dry = runPresent(std::string("--dry-run --screen 640x480 ") + show);
+        for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+            if (event.name == "end") {
+                lengths.insert(event.tMs);
+            }
+        }
+    }
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_EQ(lengths.count(movie.frames.back().atMs), 1u) << movie.frames.back().atMs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path() << " left behind";
+    }
 }
 
 // The output never takes the place of what the show plays; any other file of its name is

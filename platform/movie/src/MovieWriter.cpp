@@ -68,8 +68,11 @@ class Output {
     Output& operator=(const Output&) = delete;
     ~Output() { discard(); }
 
-    bool open(const MovieFormat& format, const std::string& partPath, std::string& error) {
+    // Writes `partPath`; messages name `shownPath`, the file the user asked for.
+    bool open(const MovieFormat& format, const std::string& partPath,
+              const std::string& shownPath, std::string& error) {
         partPath_ = partPath;
+        shownPath_ = shownPath;
         const int made = avformat_alloc_output_context2(&context_, nullptr, format.muxer.c_str(),
                                                         partPath.c_str());
         if (made < 0 || context_ == nullptr) {
@@ -81,7 +84,7 @@ class Output {
         context_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
         const int opened = avio_open(&context_->pb, partPath.c_str(), AVIO_FLAG_WRITE);
         if (opened < 0) {
-            error = "cannot write " + partPath + ": " + describe(opened);
+            error = "cannot write " + shownPath + ": " + describe(opened);
             return false;
         }
         return true;
@@ -93,13 +96,13 @@ class Output {
     bool keepAs(const std::string& path, std::string& error) {
         const int closed = avio_closep(&context_->pb);
         if (closed < 0) {
-            error = "cannot write " + partPath_ + ": " + describe(closed);
+            error = "cannot write " + shownPath_ + ": " + describe(closed);
             return false;
         }
         std::error_code renameError;
         std::filesystem::rename(partPath_, path, renameError);
         if (renameError) {
-            error = "cannot rename " + partPath_ + " to " + path + ": " + renameError.message();
+            error = "cannot write " + path + ": " + renameError.message();
             return false;
         }
         partPath_.clear();
@@ -123,13 +126,15 @@ class Output {
   private:
     AVFormatContext* context_ = nullptr;
     std::string partPath_;
+    std::string shownPath_;
 };
 
 class FfmpegMovieWriter final : public MovieWriter {
   public:
-    FfmpegMovieWriter(std::string path, MovieFormat format, Size size, SoundSource sound)
-        : path_(std::move(path)), format_(std::move(format)), size_(size),
-          sound_(std::move(sound)) {}
+    FfmpegMovieWriter(std::string path, std::string partPath, MovieFormat format, Size size,
+                      SoundSource sound)
+        : path_(std::move(path)), partPath_(std::move(partPath)), format_(std::move(format)),
+          size_(size), sound_(std::move(sound)) {}
 
     ~FfmpegMovieWriter() override { stopEncoding(); }
     FfmpegMovieWriter(const FfmpegMovieWriter&) = delete;
@@ -146,7 +151,7 @@ class FfmpegMovieWriter final : public MovieWriter {
                 return false;
             }
         }
-        if (!output_.open(format_, path_ + ".part", error)) {
+        if (!output_.open(format_, partPath_, path_, error)) {
             return false;
         }
         const bool globalHeader = (output_.get()->oformat->flags & AVFMT_GLOBALHEADER) != 0;
@@ -163,7 +168,7 @@ class FfmpegMovieWriter final : public MovieWriter {
         const int written = avformat_write_header(output_.get(), &muxerOptions);
         av_dict_free(&muxerOptions);
         if (written < 0) {
-            error = "cannot write " + path_ + ".part: " + describe(written);
+            error = "cannot write " + path_ + ": " + describe(written);
             return false;
         }
         packet_.reset(av_packet_alloc());
@@ -222,7 +227,7 @@ class FfmpegMovieWriter final : public MovieWriter {
             if (error_.empty()) {
                 const int trailer = av_write_trailer(output_.get());
                 if (trailer < 0) {
-                    fail("cannot write " + path_ + ".part: " + describe(trailer));
+                    fail("cannot write " + path_ + ": " + describe(trailer));
                 }
             }
             std::string renameError;
@@ -586,12 +591,13 @@ class FfmpegMovieWriter final : public MovieWriter {
             packet_->stream_index = stream->index;
             const int written = av_interleaved_write_frame(output_.get(), packet_.get());
             if (written < 0) {
-                fail("cannot write " + path_ + ".part: " + describe(written));
+                fail("cannot write " + path_ + ": " + describe(written));
             }
         }
     }
 
     const std::string path_;
+    const std::string partPath_;
     const MovieFormat format_;
     const Size size_;
     const SoundSource sound_;
@@ -628,9 +634,17 @@ class FfmpegMovieWriter final : public MovieWriter {
 
 } // namespace
 
-std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, Size size,
-                                             SoundSource sound, std::string& error) {
+std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, const std::string& partPath,
+                                             Size size, SoundSource sound, std::string& error) {
     const std::optional<MovieFormat> format = movieFormatFor(path);
+    // ".mp4" alone is a hidden file without an extension to the file system; to a user it is
+    // a name left out.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (const auto alone = movieFormatFor("movie" + name);
+        alone && alone->extension.size() == name.size()) {
+        error = "the movie " + path + " has no name before its extension";
+        return nullptr;
+    }
     if (!format) {
         error = "cannot tell the kind of movie from the name " + path +
                 ": it must end in .mp4, .webm or .mkv";
@@ -642,7 +656,8 @@ std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, Size size,
         return nullptr;
     }
     av_log_set_level(AV_LOG_ERROR);
-    auto writer = std::make_unique<FfmpegMovieWriter>(path, *format, size, std::move(sound));
+    auto writer =
+        std::make_unique<FfmpegMovieWriter>(path, partPath, *format, size, std::move(sound));
     if (!writer->open(error)) {
         return nullptr;
     }
