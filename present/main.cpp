@@ -6,6 +6,7 @@
 #include "program/CheckShow.h"
 #include "program/DryRun.h"
 #include "program/LiveShow.h"
+#include "program/PipedShow.h"
 #include "program/RenderHandOver.h"
 #include "program/ShowOutput.h"
 
@@ -52,6 +53,9 @@ int main(int argumentCount, char** arguments) {
     }
     if (commandLine.check) {
         return program::checkShow(commandLine);
+    }
+    if (commandLine.renderFile || commandLine.dryRun) {
+        program::readPipedShowOnce(commandLine, argumentCount, arguments);
     }
     if (commandLine.renderFile) {
         return program::handOverToRender(arguments);

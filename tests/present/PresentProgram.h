@@ -36,9 +36,10 @@ inline std::string readWhole(const std::string& path) {
 
 // Runs the built `present` in the current directory, which also takes its output (no shell
 // quoting needed: the arguments are plain words), with `environment` ("NAME=VALUE ...") added
-// to its environment.
-inline ProgramRun runPresent(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+// to its environment and `before` ("cat show.PRS |") ahead of it in the shell's line.
+inline ProgramRun runPresent(const std::string& arguments, const std::string& environment = "",
+                             const std::string& before = "") {
+    const std::string command = before + (environment.empty() ? "" : "env " + environment + " ") +
                                 std::string(PRESENT_PROGRAM) + " " + arguments +
                                 " > present.out 2> present.err";
     const int status = std::system(command.c_str());

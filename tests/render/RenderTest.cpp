@@ -670,6 +670,39 @@ TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
     EXPECT_EQ(byTime(readWhole("out.trace")), byTime(dry.out));
 }
 
+// A show given through a pipe can be read once: the dry run and the render still play it.
+TEST(RenderPipedShow, PlaysAsTheShowFileDoes) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    slide(show, folder, 2, true);
+    folder.save(show);
+    // The show's own line names the file as given; the rest is the show.
+    const auto played = [](const std::string& trace) {
+        std::vector<std::string> lines = linesOf(trace);
+        std::erase_if(lines, [](const std::string& line) {
+            return line.find("\"show_start\"") != std::string::npos;
+        });
+        return lines;
+    };
+
+    const auto fromFile = runPresent("--dry-run --screen 320x240 show.PRS");
+    const auto dry = runPresent("--dry-run --screen 320x240 /dev/stdin", "", "cat show.PRS |");
+    const auto rendered =
+        runPresent("--render out.mkv --screen 320x240 --trace out.trace /dev/stdin", "",
+                   "cat show.PRS |");
+
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(played(dry.out), played(fromFile.out));
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_EQ(played(readWhole("out.trace")), played(fromFile.out));
+    std::int64_t endMs = -1;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(fromFile.out))) {
+        endMs = event.name == "end" ? event.tMs : endMs;
+    }
+    EXPECT_EQ(readMovie("out.mkv").frames.back().atMs, endMs);
+}
+
 // Two renders to one OUT at once each write a file of their own: the one that ends last leaves
 // its whole movie, never a mix of both.
 TEST(RenderTogether, TwoToOneFileLeaveOneWholeMovie) {
