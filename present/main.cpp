@@ -3,6 +3,7 @@
 // the show lives in marquelle_present, each way of running it in program/, and the render in a
 // program of its own (render/).
 #include "marquelle/present/CommandLine.h"
+#include "marquelle/present/ShowCheck.h"
 #include "program/CheckShow.h"
 #include "program/DryRun.h"
 #include "program/LiveShow.h"
@@ -43,19 +44,22 @@ int main(int argumentCount, char** arguments) {
         std::cout << versionText();
         return program::exitFinished;
     case CommandLine::Action::Refuse:
-        if (!commandLine.refusal.empty()) {
-            std::cerr << "present: " << commandLine.refusal << "\n";
-        }
-        std::cerr << usageText();
+        std::cerr << refusalText(commandLine);
         return program::exitUsage;
     case CommandLine::Action::Show:
         break;
     }
+    for (const std::string& warning : commandLine.warnings) {
+        std::cerr << "present: " << warning << "\n";
+    }
     if (commandLine.check) {
         return program::checkShow(commandLine);
     }
-    if (commandLine.renderFile || commandLine.dryRun) {
-        program::readPipedShowOnce(commandLine, argumentCount, arguments);
+    // Read here for the start's question, then again by the show.
+    program::readPipedShowOnce(commandLine, argumentCount, arguments);
+    if (const auto problem = startProblem(commandLine.show.file, commandLine.show.startSlide)) {
+        std::cerr << "present: " << *problem << "\n";
+        return program::exitFailed;
     }
     if (commandLine.renderFile) {
         return program::handOverToRender(arguments);

@@ -5,7 +5,7 @@
 
 namespace marquelle::present::program {
 
-// A dry run and a render read the show more than once (to know it, then to play it); a show
+// The program reads the show more than once (to know it, then to play it); a show
 // given through a pipe (/dev/stdin, <(...)) can be read only once. Such a show is read here,
 // whole, into a file of the process's own, and FILE (in `commandLine` and in `arguments`, which
 // a render runs its part with) names that file from then on. A regular file is left as it is.

@@ -35,4 +35,9 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
 // be read, or it holds no slide. Nothing when it has a slide to show.
 std::optional<std::string> presentationProblem(const std::string& file);
 
+// Why the presentation `file` cannot be shown from `startSlide`, asked before anything opens: it
+// holds no slide, or fewer than the start slide (one at or below 1 means the first). Nothing when
+// the show can start, and when it cannot be read: the show itself reports that, as ever.
+std::optional<std::string> startProblem(const std::string& file, std::int32_t startSlide);
+
 } // namespace marquelle::present
