@@ -114,7 +114,7 @@ bool traceStarted(const std::string& path) {
 struct SignalCase {
     std::string name;
     int signalNumber;
-    bool damaged; // the presentation cannot be read: its error box is up
+    bool unreadable; // the presentation cannot be read: its error box is up
     int exitCode;
 };
 
@@ -128,10 +128,9 @@ TEST_P(PresentSignalTest, EndsAtOnceWithTheShellsStatus) {
     slide.order = 1;
     slide.imageFile = folder.picture("a.bmp");
     slide.advanceMethod = Keyboard;
-    std::string show = folder.save(presentation, "waits.PRS");
-    if (GetParam().damaged) {
-        demo::writeFile(show, "not a presentation at all");
-    }
+    // A show that cannot be opened is said in a message box, which waits for its OK.
+    const std::string show = GetParam().unreadable ? folder.file("absent.PRS")
+                                                   : folder.save(presentation, "waits.PRS");
 
     const pid_t pid = startPresent({show, "--trace", "trace.jsonl"});
     ASSERT_GT(pid, 0);
