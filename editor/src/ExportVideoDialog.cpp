@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace marquelle::editor {
 namespace {
@@ -49,16 +51,31 @@ VideoExportChoice ExportVideoDialog::choice() const {
 void ExportVideoDialog::onBrowse() {
     platform::FileDialogRequest request{"Export Video", mUi->fileEdit->text().toStdString(),
                                         static_cast<QWidget*>(this), false};
+    request.confirmReplace = true;
     const platform::FileDialogResult result = mDialogs.fileDialog(request);
-    if (result.shown && !result.fullFile.empty()) {
+    if (result.shown && !result.fullFile.empty() && result.fullFile != request.fullFile) {
         mUi->fileEdit->setText(QString::fromStdString(result.fullFile));
+        // The file dialog has asked about this one already.
+        mReplaceConfirmed = result.fullFile;
     }
 }
 
 void ExportVideoDialog::onOk() {
-    if (!mUi->fileEdit->text().trimmed().isEmpty()) {
-        accept();
+    const std::string file = mUi->fileEdit->text().trimmed().toStdString();
+    if (file.empty()) {
+        return;
     }
+    std::error_code error;
+    if (file != mReplaceConfirmed && std::filesystem::exists(file, error)) {
+        const platform::MessageBoxRequest question{
+            "\"" + file + "\" already exists.\nDo you want to replace it?", "Export Video",
+            platform::MessageButtons::YesNo, platform::MessageIcon::Question, 2,
+            static_cast<QWidget*>(this)};
+        if (mDialogs.messageBox(question) != platform::MBID_YES) {
+            return;
+        }
+    }
+    accept();
 }
 
 } // namespace marquelle::editor

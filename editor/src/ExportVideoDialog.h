@@ -40,6 +40,7 @@ class ExportVideoDialog final : public QDialog {
 
     std::unique_ptr<Ui::ExportVideoDialog> mUi;
     platform::Dialogs& mDialogs;
+    std::string mReplaceConfirmed; // the file the file dialog was told to replace
 };
 
 } // namespace marquelle::editor

@@ -7,6 +7,8 @@
 #include "marquelle/platform/Sessions.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -117,6 +119,9 @@ bool VideoExport::start() {
                                 QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
                                 QStringLiteral("--press-after"),
                                 QString::number(mChoice.waitSeconds * 1000),
+                                // The show starts at once: the wait is for slides only.
+                                QStringLiteral("--inputs"),
+                                QStringLiteral("0:Space"),
                                 QString::fromLatin1(scratchFileName)};
     mProcess->start(QString::fromStdString(presentProgram()), arguments);
     if (!mProcess->waitForStarted()) {
@@ -150,7 +155,19 @@ void VideoExport::onFinished(int exitCode, QProcess::ExitStatus status) {
     }
     onOutput();
     if (status == QProcess::NormalExit && exitCode == 0) {
-        endWith(true, "The video was saved as " + mChoice.file + ".");
+        std::string message = "The video was saved as " + mChoice.file + ".";
+        // A show with problems is rendered as it plays (tones for what is missing); the
+        // presenter names each problem on a line of standard error.
+        const QStringList problems = QString::fromLocal8Bit(mProcess->readAllStandardError())
+                                         .split('\n', Qt::SkipEmptyParts);
+        if (!problems.isEmpty()) {
+            message += "\nThe show plays in it as the presenter plays it, with these problems:";
+            for (QString problem : problems) {
+                problem.remove(QRegularExpression(QStringLiteral("^present: ")));
+                message += "\n" + problem.toStdString();
+            }
+        }
+        endWith(true, message);
         return;
     }
     // The presenter names the problem on its last lines of standard error.

@@ -202,7 +202,9 @@ const std::vector<OptionRow>& optionRows() {
         {"render", 0, "OUT",
          "play as --dry-run does and write the show to the video OUT:\n"
          ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (lossless);\n"
-         "screen 1920x1080 unless --screen says otherwise (even sizes)",
+         "screen 1920x1080 unless --screen says otherwise (even sizes\n"
+         "up to 7680x4320); an existing OUT is replaced, unless the\n"
+         "show uses it",
          &Parser::render},
         {"progress", 0, nullptr, "with --render: print \"progress MS TOTAL_MS\" lines",
          &Parser::progress},
@@ -310,12 +312,20 @@ CommandLine Parser::parse() {
     return result_;
 }
 
+constexpr platform::Size largestVideo{7680, 4320};
+
 // A video is 1920x1080 unless told, and its encoders take even sizes only.
 void Parser::renderScreen() {
     if (!screenGiven_) {
         result_.screen = {1920, 1080};
     } else if (result_.screen.width % 2 != 0 || result_.screen.height % 2 != 0) {
         refuse("--screen for --render needs an even width and height, not " +
+               std::to_string(result_.screen.width) + "x" + std::to_string(result_.screen.height));
+    } else if (result_.screen.width > largestVideo.width ||
+               result_.screen.height > largestVideo.height) {
+        // Beyond it no level of the video standards holds the picture, and players refuse it.
+        refuse("--screen for --render is at most " + std::to_string(largestVideo.width) + "x" +
+               std::to_string(largestVideo.height) + ", not " +
                std::to_string(result_.screen.width) + "x" + std::to_string(result_.screen.height));
     }
 }

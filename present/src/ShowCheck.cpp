@@ -120,17 +120,32 @@ std::optional<std::string> startProblem(const std::string& file, std::int32_t st
     return std::nullopt;
 }
 
-ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices) {
-    ShowCheckReport report;
-    Presentation presentation;
+namespace {
+
+std::optional<std::string> readToShow(const std::string& file, Presentation& presentation) {
     presentation.fileName = file;
     FirstLineSink messages;
     if (readPresentation(presentation, messages, ReadWidths::Presenter) != 0) {
-        report.problems.push_back("presentation " + inQuotes(file) + ": " + messages.text());
-        return report;
+        return "presentation " + inQuotes(file) + ": " + messages.text();
     }
     if (presentation.slideCount <= 0) {
-        report.problems.push_back("presentation " + inQuotes(file) + ": no slide to show");
+        return "presentation " + inQuotes(file) + ": no slide to show";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> presentationProblem(const std::string& file) {
+    Presentation presentation;
+    return readToShow(file, presentation);
+}
+
+ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices) {
+    ShowCheckReport report;
+    Presentation presentation;
+    if (std::optional<std::string> problem = readToShow(file, presentation)) {
+        report.problems.push_back(std::move(*problem));
         return report;
     }
     DiscCheck disc(openDiscDevices);

@@ -2,7 +2,10 @@
 // File > Export Video... with the real presenter (found on PATH) rendering a small show.
 #include "BitmapFileWriter.h"
 #include "EditorFixture.h"
+#include "ExportVideoDialog.h"
 #include "VideoExport.h"
+
+#include <QDialogButtonBox>
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +62,10 @@ class ExportVideoTest : public QObject {
   private slots:
     void rendersWithProgressAndLeavesTheVideo();
     void cancelLeavesNoFile();
+    void problemsAreListedInTheClosingBox();
+    void okAsksBeforeReplacingAFile_data();
+    void okAsksBeforeReplacingAFile();
+    void browseLetsTheFileDialogAskAboutReplacing();
 };
 
 void ExportVideoTest::rendersWithProgressAndLeavesTheVideo() {
@@ -105,6 +112,73 @@ void ExportVideoTest::cancelLeavesNoFile() {
     QVERIFY(!exportVideo.running());
     QVERIFY(!exporting.leftovers());
     QVERIFY(exporting.fixture.answers.messages.empty());
+}
+
+void ExportVideoTest::problemsAreListedInTheClosingBox() {
+    Exporting exporting(2, "problems.mkv");
+    exporting.presentation.firstSlide->next->imageFile = "absent.bmp";
+    editor::VideoExport exportVideo(exporting.presentation, exporting.fixture.services, nullptr,
+                                    exporting.chooser(1280, 720));
+    QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
+
+    QVERIFY(exportVideo.start());
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(exporting.fixture.answers.messages.size(), std::size_t{1});
+    const std::string& text = exporting.fixture.answers.messages[0].text;
+    QVERIFY2(text.find("\nslide 2: image \"absent.bmp\"") != std::string::npos, text.c_str());
+}
+
+void ExportVideoTest::okAsksBeforeReplacingAFile_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("new file") << false << 0 << false << true;
+    QTest::newRow("replace") << true << int{platform::MBID_YES} << true << true;
+    QTest::newRow("keep") << true << int{platform::MBID_NO} << true << false;
+    QTest::newRow("dismissed") << true << int{platform::MBID_CANCEL} << true << false;
+}
+
+void ExportVideoTest::okAsksBeforeReplacingAFile() {
+    QFETCH(bool, exists);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, accepted);
+    Exporting exporting(1, "earlier.mp4");
+    if (exists) {
+        demo::writeFile(exporting.video, "an earlier video");
+    }
+    exporting.fixture.answers.messageAnswers.push_back(answer);
+    editor::ExportVideoDialog dialog({exporting.video, 1920, 1080, 5}, exporting.fixture.answers,
+                                     nullptr);
+
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+
+    QCOMPARE(exporting.fixture.answers.messages.size(), std::size_t{asked ? 1u : 0u});
+    if (asked) {
+        QVERIFY(exporting.fixture.answers.messages[0].text.find(exporting.video) !=
+                std::string::npos);
+    }
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+}
+
+void ExportVideoTest::browseLetsTheFileDialogAskAboutReplacing() {
+    Exporting exporting(1, "chosen.mp4");
+    demo::writeFile(exporting.video, "an earlier video");
+    exporting.fixture.answers.fileAnswers.push_back(exporting.video);
+    editor::ExportVideoDialog dialog({"proposed.mp4", 1920, 1080, 5}, exporting.fixture.answers,
+                                     nullptr);
+
+    dialog.findChild<QPushButton*>("browseButton")->click();
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+
+    QCOMPARE(exporting.fixture.answers.fileDialogs.size(), std::size_t{1});
+    QVERIFY(exporting.fixture.answers.fileDialogs[0].confirmReplace);
+    // Asked once, by the file dialog.
+    QVERIFY(exporting.fixture.answers.messages.empty());
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
 }
 
 QTEST_MAIN(ExportVideoTest)

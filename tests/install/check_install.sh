@@ -22,7 +22,7 @@ share="$prefix/share"
 id=io.github.marquelle.Marquelle
 editor_entry="$share/applications/$id.desktop"
 metainfo="$share/metainfo/$id.metainfo.xml"
-for file in bin/marquelle bin/present share/man/man1/marquelle.1.gz share/man/man1/present.1.gz \
+for file in bin/marquelle bin/present libexec/marquelle/present-render share/man/man1/marquelle.1.gz share/man/man1/present.1.gz \
     "share/metainfo/$id.metainfo.xml" "share/applications/$id.desktop" \
     share/applications/marquelle-present.desktop share/mime/packages/marquelle-presentation.xml \
     share/marquelle/demo/PRES.DEF share/marquelle/demo/demo.PRS; do

@@ -33,6 +33,7 @@ struct Movie {
     AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
     AVColorSpace colourSpace = AVCOL_SPC_UNSPECIFIED;
     std::int64_t durationMs = 0;
+    int level = 0; // the video's declared level (H.264: 40 for 4.0)
     std::vector<MovieFrame> frames;
     std::vector<std::int16_t> sound; // left, right, left...
 };
@@ -56,6 +57,7 @@ class MovieDecoder {
         movie_.primaries = video.color_primaries;
         movie_.transfer = video.color_trc;
         movie_.colourSpace = video.color_space;
+        movie_.level = video.level;
     }
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -25,6 +26,8 @@ namespace {
 
 using present_test::readWhole;
 using present_test::runPresent;
+using present_test::startPresent;
+using present_test::statusWithin;
 using present_test::ShowFolder;
 using test_support::TraceEvent;
 
@@ -267,6 +270,8 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
         }
     }
     drawingTimes.insert(endMs);
+    // The movie starts with the black screen the audience sees before the show starts.
+    drawingTimes.insert(0);
 
     const Movie movie = readMovie("a.mkv");
     std::set<std::int64_t> frameTimes;
@@ -275,6 +280,10 @@ TEST_P(RenderTest, TheMovieIsTheShow) {
     }
     EXPECT_EQ(frameTimes, drawingTimes);
     EXPECT_EQ(movie.frames.size(), frameTimes.size()) << "a frame for each time, no more";
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_TRUE(std::all_of(movie.frames.front().pixels.begin(), movie.frames.front().pixels.end(),
+                            [](std::uint32_t pixel) { return pixel == 0xFF000000u; }))
+        << "the first frame is not the black screen";
 
     // The last picture drawn, as the live window's load thread makes it for its place.
     ASSERT_NE(lastDraw, nullptr);
@@ -452,6 +461,25 @@ std::ostream& operator<<(std::ostream& out, const LossyCase& row) {
 
 class RenderLossyTest : public ::testing::TestWithParam<LossyCase> {};
 
+// The types of an MP4 file's top-level boxes, in file order.
+std::vector<std::string> topLevelBoxes(const std::string& path) {
+    const std::string bytes = readWhole(path);
+    std::vector<std::string> types;
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t size = 0;
+        for (int index = 0; index < 4; ++index) {
+            size = size << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+        }
+        types.push_back(bytes.substr(at + 4, 4));
+        if (size < 8) {
+            break;
+        }
+        at += size;
+    }
+    return types;
+}
+
 TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     const LossyCase& row = GetParam();
     ShowFolder folder;
@@ -503,15 +531,100 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     }
     ASSERT_FALSE(movie.frames.empty());
     EXPECT_EQ(movie.frames.back().atMs, endMs);
+    if (std::string(row.file).ends_with(".mp4")) {
+        // Fast start: a player streaming the file reads its index before the pictures.
+        const std::vector<std::string> boxes = topLevelBoxes(row.file);
+        const auto index = std::find(boxes.begin(), boxes.end(), "moov");
+        EXPECT_LT(index, std::find(boxes.begin(), boxes.end(), "mdat"));
+        EXPECT_NE(index, boxes.end());
+    }
     // Within one encoder frame of sound.
     const auto soundMs = static_cast<std::int64_t>(movie.sound.size() / 2) * 1000 / row.sampleRate;
     EXPECT_NEAR(static_cast<double>(soundMs), static_cast<double>(endMs), 25.0);
     EXPECT_NEAR(static_cast<double>(movie.durationMs), static_cast<double>(endMs), 25.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RenderLossyTest,
-                         ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
-                                           LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+// A player seeking to a moment shows the first frame at or after it (as `ffmpeg -ss T` and mpv
+// do): inside a long slide that must still be the slide's picture, not the next one.
+TEST_P(RenderLossyTest, SeekingIntoASlideFindsItsPicture) {
+    const LossyCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0};
+    for (const std::uint32_t colour : colours) {
+        Slide& solid = slide(show, folder, 4, true);
+        demo::writeFile(solid.imageFile.str(),
+                        demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
+    }
+    folder.save(show);
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const auto rendered =
+        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    std::vector<std::int64_t> drawTimes;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+        if (event.name == "draw") {
+            drawTimes.push_back(event.tMs);
+        }
+    }
+    ASSERT_EQ(drawTimes.size(), colours.size());
+
+    const Movie movie = readMovie(row.file);
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        for (const std::int64_t intoMs : {300, 1500, 2700}) {
+            const std::int64_t soughtMs = drawTimes[index] + intoMs;
+            const auto shown = std::find_if(
+                movie.frames.begin(), movie.frames.end(),
+                [&](const MovieFrame& frame) { return frame.atMs >= soughtMs; });
+            ASSERT_NE(shown, movie.frames.end()) << "nothing at " << soughtMs << " ms";
+            const std::uint32_t centre =
+                shown->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
+                              static_cast<std::size_t>(screen.width / 2)];
+            EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF),
+                        static_cast<int>((colours[index] >> 16) & 0xFF), 3)
+                << "sought " << soughtMs << " ms, found the frame of " << shown->atMs << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderLossyTest,
+    ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
+                      LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// H.264's level follows the picture's size at a player's rate, so that the decoders of phones
+// and televisions take the file.
+struct LevelCase {
+    const char* name;
+    const char* screen;
+    int level;
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelCase& row) {
+    return out << row.name;
+}
+
+class RenderLevelTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(RenderLevelTest, FitsThePictureSize) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1, true);
+    folder.save(show);
+
+    const auto run =
+        runPresent(std::string("--render show.mp4 --screen ") + GetParam().screen + " show.PRS");
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readMovie("show.mp4").level, GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderLevelTest,
+                         ::testing::Values(LevelCase{"Hd", "1280x720", 31},
+                                           LevelCase{"FullHd", "1920x1080", 40},
+                                           LevelCase{"Uhd", "3840x2160", 51}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be rendered is said, and leaves no file.
@@ -534,25 +647,284 @@ TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
     Presentation show;
     slide(show, folder, 1);
     folder.save(show);
+    Presentation empty;
+    folder.save(empty, "empty.PRS");
+    // Files that are not shows: text, the start of a video, noise.
+    demo::writeFile(folder.file("notes.txt"), "Slides for Monday\nfirst: the plan\n");
+    demo::writeFile(folder.file("clip.mp4"),
+                    std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) +
+                        std::string(200, '\0'));
+    std::mt19937 noise(18);
+    std::string bytes(4096, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(noise() & 0xFF);
+    }
+    demo::writeFile(folder.file("noise.bin"), bytes);
     const auto run = runPresent(row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode);
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    if (row.exitCode == 1) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with("out")) << name << " left behind";
+        EXPECT_FALSE(name.starts_with("out") || name.ends_with(".part")) << name << " left behind";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RenderRefusalTest,
-    ::testing::Values(RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1,
-                                  "must end in .mp4"},
-                      RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
-                                  "cannot write nowhere/out.mkv.part"},
-                      RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
-                                  "even width and height"},
-                      RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
-                                  "cannot read the presentation"}),
+    ::testing::Values(
+        RefusalCase{"UnknownExtension", "--render out.avi show.PRS", 1, "must end in .mp4"},
+        RefusalCase{"FolderNotWritable", "--render nowhere/out.mkv show.PRS", 1,
+                    "cannot write nowhere/out.mkv: No such file or directory\n"},
+        RefusalCase{"OnlyAnExtension", "--render .mp4 show.PRS", 1,
+                    "the movie .mp4 has no name before its extension\n"},
+        RefusalCase{"OddScreen", "--render out.mkv --screen 321x240 show.PRS", 2,
+                    "even width and height"},
+        RefusalCase{"HugeScreen", "--render out.mp4 --screen 16000x16000 show.PRS", 2,
+                    "at most 7680x4320, not 16000x16000"},
+        RefusalCase{"TooWide", "--render out.mkv --screen 7682x1080 show.PRS", 2,
+                    "at most 7680x4320"},
+        RefusalCase{"UnreadableShow", "--render out.mkv absent.PRS", 1,
+                    "presentation \"absent.PRS\": Could not Open the Presentation file\n"},
+        RefusalCase{"NoSlide", "--render out.mkv empty.PRS", 1,
+                    "presentation \"empty.PRS\": no slide to show\n"},
+        RefusalCase{"Picture", "--render out.mkv p1.bmp", 1,
+                    "presentation \"p1.bmp\": no slide to show\n"},
+        RefusalCase{"Text", "--render out.mkv notes.txt", 1,
+                    "presentation \"notes.txt\": no slide to show\n"},
+        RefusalCase{"Video", "--render out.mkv clip.mp4", 1,
+                    "presentation \"clip.mp4\": no slide to show\n"},
+        RefusalCase{"Noise", "--render out.mkv noise.bin", 1,
+                    "presentation \"noise.bin\": no slide to show\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A show with problems renders as the live show plays it, tones and all, and says what they are
+// as --check does; a disc slide without a disc is one of them.
+TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    slide(show, folder, 1).imageFile = "absent.bmp";
+    Slide& track = slide(show, folder, 2);
+    playsSound(track, "");
+    track.soundType = 0;
+    track.cdTrack = 2;
+    folder.save(show);
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", folder.file("no-disc.cue"));
+
+    const auto check = runPresent("--check show.PRS");
+    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
+    const auto rendered = runPresent("--render out.mp4 --screen 320x240 --trace out.trace show.PRS");
+
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.mp4")));
+    std::string said;
+    for (const std::string& line : linesOf(check.out)) {
+        if (line.starts_with("slide ")) {
+            said += "present: " + line + "\n";
+        }
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << check.out;
+    EXPECT_EQ(rendered.err, said);
+    EXPECT_EQ(byTime(readWhole("out.trace")), byTime(dry.out));
+}
+
+// A show given through a pipe can be read once: the dry run and the render still play it.
+TEST(RenderPipedShow, PlaysAsTheShowFileDoes) {
+    ShowFolder folder;
+    Presentation show;
+    slide(show, folder, 1);
+    slide(show, folder, 2, true);
+    folder.save(show);
+    // The show's own line names the file as given; the rest is the show.
+    const auto played = [](const std::string& trace) {
+        std::vector<std::string> lines = linesOf(trace);
+        std::erase_if(lines, [](const std::string& line) {
+            return line.find("\"show_start\"") != std::string::npos;
+        });
+        return lines;
+    };
+
+    const auto fromFile = runPresent("--dry-run --screen 320x240 show.PRS");
+    const auto dry = runPresent("--dry-run --screen 320x240 /dev/stdin", "", "cat show.PRS |");
+    const auto rendered =
+        runPresent("--render out.mkv --screen 320x240 --trace out.trace /dev/stdin", "",
+                   "cat show.PRS |");
+
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(played(dry.out), played(fromFile.out));
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_EQ(played(readWhole("out.trace")), played(fromFile.out));
+    std::int64_t endMs = -1;
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(fromFile.out))) {
+        endMs = event.name == "end" ? event.tMs : endMs;
+    }
+    EXPECT_EQ(readMovie("out.mkv").frames.back().atMs, endMs);
+}
+
+// Two renders to one OUT at once each write a file of their own: the one that ends last leaves
+// its whole movie, never a mix of both.
+TEST(RenderTogether, TwoToOneFileLeaveOneWholeMovie) {
+    ShowFolder folder;
+    Presentation shorter;
+    slide(shorter, folder, 2);
+    folder.save(shorter, "short.PRS");
+    Presentation longer;
+    for (int index = 0; index < 6; ++index) {
+        slide(longer, folder, 2, true);
+    }
+    folder.save(longer, "long.PRS");
+
+    const pid_t first = startPresent({"--render", "out.mkv", "--screen", "640x480", "long.PRS"});
+    const pid_t second = startPresent({"--render", "out.mkv", "--screen", "640x480", "short.PRS"});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (const pid_t pid : {first, second}) {
+        const std::optional<int> status = statusWithin(pid, std::chrono::seconds(120));
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    }
+
+    const Movie movie = readMovie("out.mkv");
+    std::set<std::int64_t> lengths;
+    for (const char* show : {"short.PRS", "long.PRS"}) {
+        const auto dry = runPresent(std::string("--dry-run --screen 640x480 ") + show);
+        for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+            if (event.name == "end") {
+                lengths.insert(event.tMs);
+            }
+        }
+    }
+    ASSERT_FALSE(movie.frames.empty());
+    EXPECT_EQ(lengths.count(movie.frames.back().atMs), 1u) << movie.frames.back().atMs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path() << " left behind";
+    }
+}
+
+// The output never takes the place of what the show plays; any other file of its name is
+// replaced.
+struct OutputCase {
+    const char* name;
+    const char* out;
+    const char* message; // empty: rendered over the file
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputCase& row) {
+    return out << row.name;
+}
+
+class RenderOutputTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(RenderOutputTest, NeverReplacesAFileTheShowUses) {
+    const OutputCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    Slide& first = slide(show, folder, 1);
+    std::filesystem::copy_file(first.imageFile.str(), folder.file("picture.webm"));
+    first.imageFile = "picture.webm";
+    playsSound(first, wave(folder, "sound.mp4", 1));
+    Slide& second = slide(show, folder, 1);
+    second.useSound = 1;
+    second.soundType = 0;
+    second.cdTrack = 1;
+    platform::DiscTrack track;
+    track.samples.assign(static_cast<std::size_t>(sampleRate * 2), 0);
+    const auto disc = platform::writeCueBinImage(folder.path().string(), "disc", {track});
+    ASSERT_TRUE(disc);
+    testing::EnvironmentOverride cdrom("MARQUELLE_CDROM", disc);
+    folder.save(show, "talk.mkv");
+    demo::writeFile(folder.file("earlier.mkv"), "an earlier render");
+    const std::string before = readWhole(folder.file(row.out));
+
+    const auto run = runPresent(std::string("--render ") + row.out + " talk.mkv");
+
+    const std::string after = readWhole(folder.file(row.out));
+    if (*row.message == '\0') {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(after, before);
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RenderOutputTest,
+    ::testing::Values(OutputCase{"TheShow", "talk.mkv", "talk.mkv is the show itself"},
+                      OutputCase{"APicture", "picture.webm", "is slide 1's picture"},
+                      OutputCase{"ASound", "sound.mp4", "is slide 1's sound"},
+                      OutputCase{"TheDiscImage", "disc.bin", "is the disc image's track file"},
+                      OutputCase{"AnEarlierRender", "earlier.mkv", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A render stopped by a signal leaves no file; one started with the signal ignored (nohup)
+// goes on to the end.
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+    bool ignored;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& row) {
+    return out << row.name;
+}
+
+class RenderSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+bool partFileIn(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".part") {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(RenderSignalTest, EndsWithoutAFileUnlessIgnored) {
+    const SignalCase& row = GetParam();
+    ShowFolder folder;
+    Presentation show;
+    for (int index = 0; index < 30; ++index) {
+        slide(show, folder, 1, true);
+    }
+    folder.save(show);
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = row.ignored ? SIG_IGN : SIG_DFL;
+    ::sigaction(row.signalNumber, &ignore, &previous);
+    const pid_t pid = startPresent({"--render", "out.mkv", "show.PRS"});
+    ::sigaction(row.signalNumber, &previous, nullptr);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!partFileIn(folder.path()) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(partFileIn(folder.path())) << readWhole("present.err");
+
+    ::kill(pid, row.signalNumber);
+    const std::optional<int> status = statusWithin(pid, std::chrono::seconds(120));
+
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(partFileIn(folder.path()));
+    if (row.ignored) {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readWhole("present.err");
+        EXPECT_TRUE(std::filesystem::exists(folder.file("out.mkv")));
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == row.signalNumber);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("out.mkv")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RenderSignalTest,
+    ::testing::Values(SignalCase{"HangUpIgnored", SIGHUP, true},
+                      SignalCase{"HangUp", SIGHUP, false},
+                      SignalCase{"Interrupt", SIGINT, false},
+                      SignalCase{"Terminate", SIGTERM, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr AVRational millisecondBase{1, 1000};
 constexpr int channelCount = 2;
+constexpr std::int64_t repeatMs = 1000;
 // Frames waiting for the encoder: the show draws the next while the last one encodes, and no
 // more than this many screens wait, whatever the show's length.
 constexpr std::size_t queuedFramesAtMost = 2;
@@ -66,8 +68,11 @@ class Output {
     Output& operator=(const Output&) = delete;
     ~Output() { discard(); }
 
-    bool open(const MovieFormat& format, const std::string& partPath, std::string& error) {
+    // Writes `partPath`; messages name `shownPath`, the file the user asked for.
+    bool open(const MovieFormat& format, const std::string& partPath,
+              const std::string& shownPath, std::string& error) {
         partPath_ = partPath;
+        shownPath_ = shownPath;
         const int made = avformat_alloc_output_context2(&context_, nullptr, format.muxer.c_str(),
                                                         partPath.c_str());
         if (made < 0 || context_ == nullptr) {
@@ -79,7 +84,7 @@ class Output {
         context_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
         const int opened = avio_open(&context_->pb, partPath.c_str(), AVIO_FLAG_WRITE);
         if (opened < 0) {
-            error = "cannot write " + partPath + ": " + describe(opened);
+            error = "cannot write " + shownPath + ": " + describe(opened);
             return false;
         }
         return true;
@@ -91,13 +96,13 @@ class Output {
     bool keepAs(const std::string& path, std::string& error) {
         const int closed = avio_closep(&context_->pb);
         if (closed < 0) {
-            error = "cannot write " + partPath_ + ": " + describe(closed);
+            error = "cannot write " + shownPath_ + ": " + describe(closed);
             return false;
         }
         std::error_code renameError;
         std::filesystem::rename(partPath_, path, renameError);
         if (renameError) {
-            error = "cannot rename " + partPath_ + " to " + path + ": " + renameError.message();
+            error = "cannot write " + path + ": " + renameError.message();
             return false;
         }
         partPath_.clear();
@@ -121,13 +126,15 @@ class Output {
   private:
     AVFormatContext* context_ = nullptr;
     std::string partPath_;
+    std::string shownPath_;
 };
 
 class FfmpegMovieWriter final : public MovieWriter {
   public:
-    FfmpegMovieWriter(std::string path, MovieFormat format, Size size, SoundSource sound)
-        : path_(std::move(path)), format_(std::move(format)), size_(size),
-          sound_(std::move(sound)) {}
+    FfmpegMovieWriter(std::string path, std::string partPath, MovieFormat format, Size size,
+                      SoundSource sound)
+        : path_(std::move(path)), partPath_(std::move(partPath)), format_(std::move(format)),
+          size_(size), sound_(std::move(sound)) {}
 
     ~FfmpegMovieWriter() override { stopEncoding(); }
     FfmpegMovieWriter(const FfmpegMovieWriter&) = delete;
@@ -144,7 +151,7 @@ class FfmpegMovieWriter final : public MovieWriter {
                 return false;
             }
         }
-        if (!output_.open(format_, path_ + ".part", error)) {
+        if (!output_.open(format_, partPath_, path_, error)) {
             return false;
         }
         const bool globalHeader = (output_.get()->oformat->flags & AVFMT_GLOBALHEADER) != 0;
@@ -152,9 +159,16 @@ class FfmpegMovieWriter final : public MovieWriter {
             !openAudio(audioCodec, globalHeader, error)) {
             return false;
         }
-        const int written = avformat_write_header(output_.get(), nullptr);
+        AVDictionary* muxerOptions = nullptr;
+        if (format_.muxer == "mp4") {
+            // The index before the pictures: a player that streams the file shows the first
+            // frame at once instead of after the whole file.
+            av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+        }
+        const int written = avformat_write_header(output_.get(), &muxerOptions);
+        av_dict_free(&muxerOptions);
         if (written < 0) {
-            error = "cannot write " + path_ + ".part: " + describe(written);
+            error = "cannot write " + path_ + ": " + describe(written);
             return false;
         }
         packet_.reset(av_packet_alloc());
@@ -213,7 +227,7 @@ class FfmpegMovieWriter final : public MovieWriter {
             if (error_.empty()) {
                 const int trailer = av_write_trailer(output_.get());
                 if (trailer < 0) {
-                    fail("cannot write " + path_ + ".part: " + describe(trailer));
+                    fail("cannot write " + path_ + ": " + describe(trailer));
                 }
             }
             std::string renameError;
@@ -328,6 +342,9 @@ class FfmpegMovieWriter final : public MovieWriter {
         context.width = size_.width;
         context.height = size_.height;
         context.time_base = millisecondBase;
+        // The rate a player meets at the most, not the time base's thousand a second, from
+        // which the encoder would declare a level that only the largest decoders take.
+        context.framerate = AVRational{30, 1};
         context.pix_fmt = format_.lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
         context.color_primaries = AVCOL_PRI_BT709;
         context.color_trc = AVCOL_TRC_BT709;
@@ -339,8 +356,10 @@ class FfmpegMovieWriter final : public MovieWriter {
         }
         // A fixed number of threads: the same show gives the same file on any machine.
         context.thread_count = 1;
-        // A still picture is one frame; a key frame every few keeps the movie seekable.
-        context.gop_size = 12;
+        // A still picture is repeated every second, each repeat a few bytes against another
+        // key frame's whole picture: key frames come at the slides' changes and at least once a
+        // minute, and a player seeking decodes from the one before.
+        context.gop_size = 60;
         AVDictionary* options = nullptr;
         if (format_.videoEncoder == "libx264") {
             context.thread_count = 2;
@@ -348,7 +367,7 @@ class FfmpegMovieWriter final : public MovieWriter {
             av_dict_set(&options, "crf", "20", 0);
             // A slide show gains little from looking ahead or from B-frames, and each frame
             // kept for them costs a whole picture of memory.
-            av_dict_set(&options, "x264-params", "rc-lookahead=2:bframes=0:sync-lookahead=0", 0);
+            av_dict_set(&options, "x264-params", "rc-lookahead=2:bframes=0:sync-lookahead=0:min-keyint=1", 0);
         } else if (format_.videoEncoder == "libvpx-vp9") {
             av_dict_set(&options, "deadline", "good", 0);
             av_dict_set(&options, "cpu-used", "5", 0);
@@ -452,10 +471,42 @@ class FfmpegMovieWriter final : public MovieWriter {
         }
     }
 
+    // A picture that stays is sent again every repeatMs in the lossy formats, where a repeat
+    // costs a few bytes: a player that seeks into a slide (it shows the first frame at or after
+    // the time sought) then finds the slide's own picture there, not the next slide's. A
+    // lossless frame is a whole picture each time, so those stay one frame.
     void encodePicture(std::int64_t atMs, std::int64_t durationMs) {
-        durations_[atMs] = durationMs;
-        picture_->pts = atMs;
-        send(video_.get(), videoStream_, picture_.get());
+        const std::int64_t endMs = atMs + durationMs;
+        std::int64_t frameMs = atMs;
+        do {
+            if (frameMs > atMs) {
+                soundUntil(frameMs);
+            }
+            const std::int64_t nextMs =
+                format_.lossless ? endMs : std::min(endMs, frameMs + repeatMs);
+            durations_[frameMs] = nextMs - frameMs;
+            picture_->pts = frameMs;
+            markAsRepeat(frameMs > atMs);
+            send(video_.get(), videoStream_, picture_.get());
+            frameMs = nextMs;
+        } while (frameMs < endMs && error_.empty());
+    }
+
+    // A repeat asks the encoder for no more detail than its reference already has, or it would
+    // go on refining a detailed photograph frame after frame at a whole picture's cost.
+    void markAsRepeat(bool repeat) {
+        av_frame_remove_side_data(picture_.get(), AV_FRAME_DATA_REGIONS_OF_INTEREST);
+        if (!repeat || format_.videoEncoder != "libx264") {
+            return;
+        }
+        AVFrameSideData* data = av_frame_new_side_data(
+            picture_.get(), AV_FRAME_DATA_REGIONS_OF_INTEREST, sizeof(AVRegionOfInterest));
+        if (data == nullptr) {
+            return;
+        }
+        auto* region = reinterpret_cast<AVRegionOfInterest*>(data->data);
+        *region = AVRegionOfInterest{sizeof(AVRegionOfInterest), 0, size_.height, 0, size_.width,
+                                     AVRational{1, 1}};
     }
 
     // Takes the sound up to `ms` a second at a time, so a long stretch without drawing never
@@ -540,12 +591,13 @@ class FfmpegMovieWriter final : public MovieWriter {
             packet_->stream_index = stream->index;
             const int written = av_interleaved_write_frame(output_.get(), packet_.get());
             if (written < 0) {
-                fail("cannot write " + path_ + ".part: " + describe(written));
+                fail("cannot write " + path_ + ": " + describe(written));
             }
         }
     }
 
     const std::string path_;
+    const std::string partPath_;
     const MovieFormat format_;
     const Size size_;
     const SoundSource sound_;
@@ -582,9 +634,17 @@ class FfmpegMovieWriter final : public MovieWriter {
 
 } // namespace
 
-std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, Size size,
-                                             SoundSource sound, std::string& error) {
+std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, const std::string& partPath,
+                                             Size size, SoundSource sound, std::string& error) {
     const std::optional<MovieFormat> format = movieFormatFor(path);
+    // ".mp4" alone is a hidden file without an extension to the file system; to a user it is
+    // a name left out.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (const auto alone = movieFormatFor("movie" + name);
+        alone && alone->extension.size() == name.size()) {
+        error = "the movie " + path + " has no name before its extension";
+        return nullptr;
+    }
     if (!format) {
         error = "cannot tell the kind of movie from the name " + path +
                 ": it must end in .mp4, .webm or .mkv";
@@ -596,7 +656,8 @@ std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, Size size,
         return nullptr;
     }
     av_log_set_level(AV_LOG_ERROR);
-    auto writer = std::make_unique<FfmpegMovieWriter>(path, *format, size, std::move(sound));
+    auto writer =
+        std::make_unique<FfmpegMovieWriter>(path, partPath, *format, size, std::move(sound));
     if (!writer->open(error)) {
         return nullptr;
     }

@@ -127,8 +127,12 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
     const FullFileParts parts = splitFullFile(request.fullFile);
     QFileDialog dialog(ownerWidget(request.owner), QString::fromStdString(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.confirmReplace) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    } else {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    }
     dialog.setFileMode(request.existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     // The size, type and date columns show whole; the name takes what is left.

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AudioOutput.h"
 
-#include "CdDevice.h"
 #include "ChangeSignal.h"
-#include "FileDevice.h"
 #include "MixLayers.h"
 #include "QuietAlsa.h"
 
@@ -71,8 +69,6 @@ bool AudioOutput::open() {
     Mix_AllocateChannels(firstChannelCount);
     channelsInUse_.assign(firstChannelCount, false);
     Mix_ChannelFinished(onChannelFinished);
-    midiSynthesiser_ = std::make_unique<MidiSynthesiser>(soundFontPath(), sampleRate);
-    addSource(midiSynthesiser_.get(), Placement::UnderMasterVolume);
     Mix_SetPostMix(postMix, this);
     return true;
 }
@@ -82,8 +78,11 @@ void AudioOutput::close() {
     Mix_HaltChannel(-1);
     Mix_ChannelFinished(nullptr);
     Mix_CloseAudio();
-    removeSource(midiSynthesiser_.get());
-    midiSynthesiser_.reset();
+    std::lock_guard lock(midiSynthesiserMutex_);
+    if (midiSynthesiser_) {
+        removeSource(midiSynthesiser_.get());
+        midiSynthesiser_.reset();
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -147,12 +146,18 @@ void AudioOutput::mix(std::int16_t* samples, int sampleCount) {
     mixLayers(samples, sampleCount, underGain, gainPercent_.load(), sourcesAboveGain_);
 }
 
-std::shared_ptr<SoundDevice> AudioOutput::makeFileDevice() {
-    return std::make_shared<FileDevice>(shared_from_this());
-}
-
-std::shared_ptr<SoundDevice> AudioOutput::makeDiscDevice(std::unique_ptr<DiscDrive> drive) {
-    return std::make_shared<CdDevice>(shared_from_this(), std::move(drive));
+MidiSynthesiser* AudioOutput::midiSynthesiser() {
+    if (!available_) {
+        return nullptr;
+    }
+    std::lock_guard lock(midiSynthesiserMutex_);
+    if (!midiSynthesiser_) {
+        midiSynthesiser_ = std::make_unique<MidiSynthesiser>(soundFontPath(), sampleRate);
+        // First under the master volume, where the mix has always added it.
+        std::lock_guard sourcesLock(sourcesMutex_);
+        sourcesUnderGain_.insert(sourcesUnderGain_.begin(), midiSynthesiser_.get());
+    }
+    return midiSynthesiser_.get();
 }
 
 std::string AudioOutput::soundFontFile() {

@@ -15,9 +15,9 @@
 namespace marquelle::platform {
 
 // The process's one audio output: SDL audio opened through SDL_mixer at 44.1 kHz, 16-bit
-// stereo, with one MIDI synthesiser for the whole run. It stays open while anyone holds it, and
-// closes
-// (writing out whatever the driver buffers) when the last holder lets go. When no audio
+// stereo, with one MIDI synthesiser for the whole run, made at the first MIDI sound. It stays
+// open while anyone holds it, and closes (writing out whatever the driver buffers) when the last
+// holder lets go. When no audio
 // device can be opened it is still there, only not available().
 //
 // Every sound passes through one mix: SDL_mixer's channels, then the stream sources that play
@@ -42,8 +42,10 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
 
     void setPaused(bool paused) override;
 
-    std::shared_ptr<SoundDevice> makeFileDevice() override;
-    std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) override;
+    // In LiveSounds.cpp.
+    std::unique_ptr<SinkSound> loadSound(const std::string& path) override;
+    std::shared_ptr<DiscPlay> playDisc(DiscDrive& drive, std::int32_t firstSector,
+                                       std::int32_t endSector) override;
 
     // The soundfont the MIDI synthesiser plays with.
     static std::string soundFontFile();
@@ -57,8 +59,8 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
     // Once this returns the audio thread no longer touches `source`.
     void removeSource(StreamSource* source);
 
-    // Null when the output is not available.
-    [[nodiscard]] MidiSynthesiser* midiSynthesiser() const { return midiSynthesiser_.get(); }
+    // Made, and its soundfont read, at the first call; null when the output is not available.
+    [[nodiscard]] MidiSynthesiser* midiSynthesiser();
 
   private:
     AudioOutput();
@@ -70,6 +72,7 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
     bool available_ = false;
     std::atomic<std::uint32_t> gainPercent_{100};
     std::atomic<bool> paused_{false};
+    std::mutex midiSynthesiserMutex_;
     std::unique_ptr<MidiSynthesiser> midiSynthesiser_;
 
     std::mutex channelsMutex_;

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CdDevice.h"
 
-#include "ChangeSignal.h"
-
 #include <algorithm>
 
 namespace marquelle::platform {
-CdDevice::CdDevice(std::shared_ptr<AudioOutput> output, std::unique_ptr<DiscDrive> drive)
-    : output_(std::move(output)), drive_(std::move(drive)) {
+
+CdDevice::CdDevice(std::shared_ptr<AudioSink> sink, std::unique_ptr<DiscDrive> drive)
+    : sink_(std::move(sink)), drive_(std::move(drive)) {
     std::lock_guard lock(mutex_);
     if (const DiscContents* disc = contents()) {
         positionSector_ = disc->tracks.front().firstSector;
@@ -37,35 +36,30 @@ int CdDevice::seek(std::uint32_t toMmtime) {
     if (disc == nullptr) {
         return MediaNoDisc;
     }
-    endStream();
+    halt();
     positionSector_ = std::clamp(mmtimeToDiscSector(toMmtime), disc->tracks.front().firstSector,
                                  disc->leadOutSector);
     return MediaOk;
 }
 
 int CdDevice::play(bool wait) {
-    std::uint64_t generation = 0;
+    std::shared_ptr<DiscPlay> started;
     {
         std::lock_guard lock(mutex_);
         const DiscContents* disc = contents();
         if (disc == nullptr) {
             return MediaNoDisc;
         }
-        endStream();
+        halt();
         const DiscTrackEntry* track = disc->trackAt(positionSector_);
         if (positionSector_ < disc->leadOutSector && !track->audio) {
             return MediaBadTrack;
         }
-        stream_ = std::make_unique<CdStream>(*drive_, *output_, positionSector_,
-                                             disc->audioEndFrom(positionSector_));
-        stream_->start();
-        generation = ++streamGeneration_;
+        play_ = sink_->playDisc(*drive_, positionSector_, disc->audioEndFrom(positionSector_));
+        started = play_;
     }
     if (wait) {
-        waitWhilePlaying([&] {
-            std::lock_guard lock(mutex_);
-            return streamGeneration_ == generation && stream_ && !stream_->finished();
-        });
+        started->waitForEnd();
     }
     return MediaOk;
 }
@@ -75,27 +69,26 @@ int CdDevice::stop() {
     if (contents() == nullptr) {
         return MediaNoDisc;
     }
-    endStream();
+    halt();
     return MediaOk;
 }
 
 void CdDevice::close() {
     std::lock_guard lock(mutex_);
-    endStream();
+    halt();
 }
 
-void CdDevice::endStream() {
-    if (stream_) {
-        stream_->stop();
-        positionSector_ = stream_->positionSector();
-        stream_.reset();
-        ++streamGeneration_;
-        ChangeSignal::instance().notify();
+// The position stays where the play had got to.
+void CdDevice::halt() {
+    if (play_) {
+        play_->halt();
+        positionSector_ = play_->positionSector();
+        play_.reset();
     }
 }
 
 std::int32_t CdDevice::currentSector() {
-    return stream_ ? stream_->positionSector() : positionSector_;
+    return play_ ? play_->positionSector() : positionSector_;
 }
 
 int CdDevice::statusLength(std::uint32_t& lengthMmtime) {

@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AudioOutput.h"
-#include "CdStream.h"
+#include "AudioSink.h"
 #include "DiscDrive.h"
 #include "SoundDevice.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace marquelle::platform {
 
-// The compact-disc audio device. Positions are the disc's own time, lead-in included: the
-// first sector after the 2-second lead-in is at 2 s (6000 MMTIME), one sector is 40 MMTIME,
-// and a track's start and the disc's end are where its table of contents puts them. Seeking to
-// a track's start plus x therefore lands x into the track. Playing runs from the current
-// position across track boundaries to the end of the disc, or to the next data track.
+// The compact-disc audio device, playing into its sink, live or off-line. Positions are the
+// disc's own time, lead-in included: the first sector after the 2-second lead-in is at 2 s
+// (6000 MMTIME), one sector is 40 MMTIME, and a track's start and the disc's end are where its
+// table of contents puts them. Seeking to a track's start plus x therefore lands x into the
+// track. Playing runs from the current position across track boundaries to the end of the disc,
+// or to the next data track.
 class CdDevice final : public SoundDevice {
   public:
-    CdDevice(std::shared_ptr<AudioOutput> output, std::unique_ptr<DiscDrive> drive);
+    CdDevice(std::shared_ptr<AudioSink> sink, std::unique_ptr<DiscDrive> drive);
     ~CdDevice() override;
 
     int cue() override;
@@ -33,16 +34,15 @@ class CdDevice final : public SoundDevice {
 
   private:
     const DiscContents* contents();
-    void endStream();
+    void halt();
     std::int32_t currentSector();
 
-    std::shared_ptr<AudioOutput> output_;
+    std::shared_ptr<AudioSink> sink_;
     std::unique_ptr<DiscDrive> drive_;
     std::mutex mutex_;
     std::optional<DiscContents> contents_;
     std::int32_t positionSector_ = 0;
-    std::unique_ptr<CdStream> stream_;
-    std::uint64_t streamGeneration_ = 0;
+    std::shared_ptr<DiscPlay> play_;
 };
 
 } // namespace marquelle::platform

@@ -14,10 +14,11 @@
 
 namespace marquelle::platform {
 
-// The process's one MIDI synthesiser: FluidSynth with the soundfont loaded once, for as long as
-// the audio output is open, its sound mixed into the output under the master volume. Loading
-// the soundfont takes tens of milliseconds, so it happens once, on a thread of its own, and a
-// MIDI sound at a slide change costs only the reading of its file.
+// The process's one MIDI synthesiser: FluidSynth with the soundfont loaded once, made when the
+// first MIDI file is loaded and kept for as long as the audio output is open, its sound mixed
+// into the output under the master volume. Loading the soundfont takes tens of milliseconds, so
+// it happens once, on a thread of its own, and a later MIDI sound at a slide change costs only
+// the reading of its file.
 //
 // One piece plays at a time: a play replaces whatever played, and answers a ticket by which
 // its player can ask after it or stop it without stopping a later piece.

@@ -3,8 +3,6 @@
 
 #include "AudioOutput.h"
 #include "MixLayers.h"
-#include "OfflineDiscDevice.h"
-#include "OfflineFileDevice.h"
 
 #include <algorithm>
 
@@ -17,10 +15,7 @@ constexpr int channelCount = 2;
 } // namespace
 
 OfflineMixer::OfflineMixer(Clock& clock, int sampleRate)
-    : clock_(clock), sampleRate_(sampleRate), midiSynthesiser_(std::make_unique<MidiSynthesiser>(
-                                                  AudioOutput::soundFontFile(), sampleRate)) {
-    underGain_.push_back(midiSynthesiser_.get());
-}
+    : clock_(clock), sampleRate_(sampleRate) {}
 
 OfflineMixer::~OfflineMixer() = default;
 
@@ -102,12 +97,16 @@ std::uint32_t OfflineMixer::gainPercent() const {
     return gainPercent_;
 }
 
-std::shared_ptr<SoundDevice> OfflineMixer::makeFileDevice() {
-    return std::make_shared<OfflineFileDevice>(shared_from_this());
-}
-
-std::shared_ptr<SoundDevice> OfflineMixer::makeDiscDevice(std::unique_ptr<DiscDrive> drive) {
-    return std::make_shared<OfflineDiscDevice>(shared_from_this(), std::move(drive));
+MidiSynthesiser& OfflineMixer::midiSynthesiser() {
+    std::call_once(midiSynthesiserMade_, [this] {
+        auto synthesiser =
+            std::make_unique<MidiSynthesiser>(AudioOutput::soundFontFile(), sampleRate_);
+        std::lock_guard lock(mutex_);
+        // First under the master volume, where the live output adds it.
+        underGain_.insert(underGain_.begin(), synthesiser.get());
+        midiSynthesiser_ = std::move(synthesiser);
+    });
+    return *midiSynthesiser_;
 }
 
 } // namespace marquelle::platform

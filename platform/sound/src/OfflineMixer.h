@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace marquelle::platform {
@@ -28,7 +29,9 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
 
     [[nodiscard]] Clock& clock() const { return clock_; }
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
-    [[nodiscard]] MidiSynthesiser& midiSynthesiser() const { return *midiSynthesiser_; }
+    // Made, and its soundfont read, when the first MIDI file is loaded (outside atPresent);
+    // plays use it inside.
+    [[nodiscard]] MidiSynthesiser& midiSynthesiser();
 
     // The first frame at or after `clockMs`.
     [[nodiscard]] std::int64_t frameAt(std::int64_t clockMs) const;
@@ -58,14 +61,17 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
     void setGainPercent(std::uint32_t percent) override;
     [[nodiscard]] std::uint32_t gainPercent() const override;
     void setPaused(bool paused) override;
-    std::shared_ptr<SoundDevice> makeFileDevice() override;
-    std::shared_ptr<SoundDevice> makeDiscDevice(std::unique_ptr<DiscDrive> drive) override;
+    // In MixedSounds.cpp.
+    std::unique_ptr<SinkSound> loadSound(const std::string& path) override;
+    std::shared_ptr<DiscPlay> playDisc(DiscDrive& drive, std::int32_t firstSector,
+                                       std::int32_t endSector) override;
 
   private:
     void mixUntil(std::int64_t frame);
 
     Clock& clock_;
     const int sampleRate_;
+    std::once_flag midiSynthesiserMade_;
     std::unique_ptr<MidiSynthesiser> midiSynthesiser_;
 
     mutable std::mutex mutex_;

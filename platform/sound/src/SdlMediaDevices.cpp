@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SdlMediaDevices.h"
 
+#include "CdDevice.h"
 #include "DiscDrive.h"
+#include "FileDevice.h"
 
 namespace marquelle::platform {
 
@@ -45,7 +47,7 @@ int SdlMediaDevices::openElement(const std::string& element, bool /*shareable*/,
     if (!output_->available()) {
         return MediaNoDevice;
     }
-    std::shared_ptr<SoundDevice> device = output_->makeFileDevice();
+    std::shared_ptr<SoundDevice> device = std::make_shared<FileDevice>(output_);
     const int result = device->load(element);
     if (result != MediaOk) {
         return result;
@@ -62,11 +64,11 @@ int SdlMediaDevices::openType(DeviceType type, DeviceId& id) {
     switch (type) {
     case DeviceType::WaveAudio:
     case DeviceType::Sequencer:
-        id = add(output_->makeFileDevice());
+        id = add(std::make_shared<FileDevice>(output_));
         return MediaOk;
     case DeviceType::CompactDiscAudio:
         if (auto drive = DiscDrive::open()) {
-            id = add(output_->makeDiscDevice(std::move(drive)));
+            id = add(std::make_shared<CdDevice>(output_, std::move(drive)));
             return MediaOk;
         }
         return MediaNoDevice;

@@ -25,6 +25,12 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     bool create(Procedure procedure) override {
         procedure_ = std::move(procedure);
         procedure_(Message{WM_CREATE, 0, 0});
+        // The audience sees the black window from its first moment, while the show waits for
+        // the Space that starts it: a movie begins with that screen, not with a gap.
+        if (frames_ != nullptr) {
+            std::lock_guard lock(pixelsMutex_);
+            handOn();
+        }
         return true;
     }
 

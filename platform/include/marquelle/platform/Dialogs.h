@@ -45,6 +45,8 @@ struct FileDialogRequest {
     bool existingOnly = true;
     // Filters offered after the pattern of `fullFile`, each as "Name (*.A *.B)".
     std::vector<std::string> moreFilters{};
+    // A file to write: choosing one that exists asks first whether to replace it.
+    bool confirmReplace = false;
 };
 
 struct FileDialogResult {

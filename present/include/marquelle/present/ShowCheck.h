@@ -31,6 +31,10 @@ struct ShowCheckReport {
 // presentation that cannot be read or holds no slide is a problem of its own.
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices);
 
+// What keeps the presentation `file` from being shown at all, as checkShow words it: it cannot
+// be read, or it holds no slide. Nothing when it has a slide to show.
+std::optional<std::string> presentationProblem(const std::string& file);
+
 // Why the presentation `file` cannot be shown from `startSlide`, asked before anything opens: it
 // holds no slide, or fewer than the start slide (one at or below 1 means the first). Nothing when
 // the show can start, and when it cannot be read: the show itself reports that, as ever.

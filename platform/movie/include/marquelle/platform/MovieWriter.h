@@ -35,8 +35,8 @@ using SoundSource = std::function<void(std::int64_t untilFrame, std::vector<std:
 // Writes a show's frames and sound into a movie file as the show's clock moves on: frames are
 // variable-rate on a millisecond time base, each lasting until the next; the sound up to a frame's
 // time is taken from `sound` before the frame, so both stay interleaved in time. The file is
-// written as PATH.part and renamed to PATH by finish(); a writer given up, or one that fails,
-// leaves no file. Two movies of the same frames and sound are byte for byte the same.
+// written under a name of its own and renamed to PATH by finish(); a writer given up, or one
+// that fails, leaves no file. Two movies of the same frames and sound are byte for byte the same.
 class MovieWriter : public FrameSink {
   public:
     ~MovieWriter() override = default;
@@ -53,9 +53,11 @@ class MovieWriter : public FrameSink {
     [[nodiscard]] virtual std::int64_t doneMs() const = 0;
 };
 
-// Null with a message naming the problem (an unknown extension, an odd or empty size, an
-// encoder the libraries lack, a folder that cannot be written), leaving no file behind.
-std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, Size size,
-                                             SoundSource sound, std::string& error);
+// Writes the movie `path` as `partPath` (a file of its own beside it), renamed to `path` when
+// finished. Null with a message naming `path` and the problem (a name that is only an
+// extension, an unknown extension, an odd or empty size, an encoder the libraries lack, a
+// folder that cannot be written), leaving no file behind.
+std::unique_ptr<MovieWriter> openMovieWriter(const std::string& path, const std::string& partPath,
+                                             Size size, SoundSource sound, std::string& error);
 
 } // namespace marquelle::platform

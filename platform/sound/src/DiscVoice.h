@@ -2,21 +2,14 @@
 #pragma once
 
 #include "DiscDrive.h"
-#include "SoundDevice.h"
 #include "StreamSource.h"
 
 #include <SDL_audio.h>
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 namespace marquelle::platform {
-
-class OfflineMixer;
 
 // A run of audio sectors read as the mix needs them, synchronously: the mix waits for the
 // disc rather than hearing a gap. At a sample rate other than the disc's, SDL's resampler
@@ -48,37 +41,6 @@ class DiscVoice final : public StreamSource {
     SDL_AudioStream* resampler_ = nullptr;
     bool flushed_ = false;
     std::int64_t heardSamples_ = 0; // at the mix's rate
-};
-
-// The compact-disc device of a render: the live device's answers, the sound into the
-// off-line mix, and a play that waits takes the rest of the disc's run on the show's clock.
-class OfflineDiscDevice final : public SoundDevice {
-  public:
-    OfflineDiscDevice(std::shared_ptr<OfflineMixer> mixer, std::unique_ptr<DiscDrive> drive);
-    ~OfflineDiscDevice() override;
-
-    int cue() override;
-    int seek(std::uint32_t toMmtime) override;
-    int play(bool wait) override;
-    int stop() override;
-    void close() override;
-    int statusLength(std::uint32_t& lengthMmtime) override;
-    int statusTrackPosition(std::int32_t track, std::uint32_t& startMmtime) override;
-    int statusAudioTrack(std::uint32_t& isAudio) override;
-    int discIdentifier(DiscIdentifier& identifier) override;
-
-  private:
-    const DiscContents* contents();
-    void endVoice();
-    std::int32_t currentSector();
-
-    std::shared_ptr<OfflineMixer> mixer_;
-    std::unique_ptr<DiscDrive> drive_;
-    std::mutex mutex_;
-    std::optional<DiscContents> contents_;
-    std::int32_t positionSector_ = 0;
-    std::unique_ptr<DiscVoice> voice_;
-    std::atomic<std::uint64_t> playGeneration_{0};
 };
 
 } // namespace marquelle::platform

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OfflineDiscDevice.h"
+#include "DiscVoice.h"
 
-#include "OfflineMixer.h"
 #include "marquelle/platform/SoundFiles.h"
 
 #include <SDL_endian.h>
@@ -119,126 +118,6 @@ void DiscVoice::mixInto(std::int16_t* samples, int sampleCount) {
         addSaturating(samples[index], sound[index]);
     }
     heardSamples_ += static_cast<std::int64_t>(heard);
-}
-
-OfflineDiscDevice::OfflineDiscDevice(std::shared_ptr<OfflineMixer> mixer,
-                                     std::unique_ptr<DiscDrive> drive)
-    : mixer_(std::move(mixer)), drive_(std::move(drive)) {
-    std::lock_guard lock(mutex_);
-    if (const DiscContents* disc = contents()) {
-        positionSector_ = disc->tracks.front().firstSector;
-    }
-}
-
-OfflineDiscDevice::~OfflineDiscDevice() {
-    close();
-}
-
-const DiscContents* OfflineDiscDevice::contents() {
-    if (!contents_) {
-        contents_ = drive_->readContents();
-    }
-    return contents_ ? &*contents_ : nullptr;
-}
-
-int OfflineDiscDevice::cue() {
-    std::lock_guard lock(mutex_);
-    return contents() != nullptr ? MediaOk : MediaNoDisc;
-}
-
-int OfflineDiscDevice::seek(std::uint32_t toMmtime) {
-    std::lock_guard lock(mutex_);
-    const DiscContents* disc = contents();
-    if (disc == nullptr) {
-        return MediaNoDisc;
-    }
-    endVoice();
-    positionSector_ = std::clamp(mmtimeToDiscSector(toMmtime), disc->tracks.front().firstSector,
-                                 disc->leadOutSector);
-    return MediaOk;
-}
-
-int OfflineDiscDevice::play(bool wait) {
-    std::uint64_t generation = 0;
-    std::int64_t endMs = 0;
-    Clock& clock = mixer_->clock();
-    {
-        std::lock_guard lock(mutex_);
-        const DiscContents* disc = contents();
-        if (disc == nullptr) {
-            return MediaNoDisc;
-        }
-        endVoice();
-        const DiscTrackEntry* track = disc->trackAt(positionSector_);
-        if (positionSector_ < disc->leadOutSector && !track->audio) {
-            return MediaBadTrack;
-        }
-        voice_ = std::make_unique<DiscVoice>(
-            *drive_, positionSector_, disc->audioEndFrom(positionSector_), mixer_->sampleRate());
-        mixer_->atPresent(
-            [&] { mixer_->addSource(voice_.get(), OfflineMixer::Layer::UnderMasterVolume); });
-        endMs = mixer_->msAfterFrames(clock.nowMs(), voice_->frameCount());
-        generation = playGeneration_.load();
-    }
-    if (wait) {
-        clock.waitUntilOrTimeout([&] { return playGeneration_.load() != generation; }, endMs);
-    }
-    return MediaOk;
-}
-
-int OfflineDiscDevice::stop() {
-    std::lock_guard lock(mutex_);
-    if (contents() == nullptr) {
-        return MediaNoDisc;
-    }
-    endVoice();
-    return MediaOk;
-}
-
-void OfflineDiscDevice::close() {
-    std::lock_guard lock(mutex_);
-    endVoice();
-}
-
-// Holds mutex_. The position is where the mix has got to at the clock's present.
-void OfflineDiscDevice::endVoice() {
-    if (!voice_) {
-        return;
-    }
-    mixer_->atPresent([&] { mixer_->removeSource(voice_.get()); });
-    positionSector_ = voice_->positionSector();
-    voice_.reset();
-    mixer_->clock().change([this] { ++playGeneration_; });
-}
-
-std::int32_t OfflineDiscDevice::currentSector() {
-    if (!voice_) {
-        return positionSector_;
-    }
-    std::int32_t sector = 0;
-    mixer_->atPresent([&] { sector = voice_->positionSector(); });
-    return sector;
-}
-
-int OfflineDiscDevice::statusLength(std::uint32_t& lengthMmtime) {
-    std::lock_guard lock(mutex_);
-    return discStatusLength(contents(), lengthMmtime);
-}
-
-int OfflineDiscDevice::statusTrackPosition(std::int32_t track, std::uint32_t& startMmtime) {
-    std::lock_guard lock(mutex_);
-    return discStatusTrackPosition(contents(), track, startMmtime);
-}
-
-int OfflineDiscDevice::statusAudioTrack(std::uint32_t& isAudio) {
-    std::lock_guard lock(mutex_);
-    const DiscContents* disc = contents();
-    return discStatusAudioTrack(disc, disc != nullptr ? currentSector() : 0, isAudio);
-}
-
-int OfflineDiscDevice::discIdentifier(DiscIdentifier& identifier) {
-    std::lock_guard lock(mutex_);
-    return discStatusIdentifier(contents(), identifier);
 }
 
 } // namespace marquelle::platform
