@@ -418,7 +418,7 @@ int checkShow(const present::CommandLine& commandLine) {
         return platform::makeSdlSoundBackend(*clock, nullptr).devices;
     };
     const present::ShowCheckReport report =
-        present::checkShow(commandLine.show.file, openDiscDevices);
+        present::checkShow(commandLine.show.file, openDiscDevices, commandLine.show.namesFolder);
     for (const std::string& problem : report.problems) {
         std::cout << problem << "\n";
     }

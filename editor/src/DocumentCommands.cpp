@@ -4,6 +4,7 @@
 #include "SavePresentation.h"
 #include "SettingsWindow.h"
 #include "marquelle/document/DefaultsFile.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 
@@ -175,8 +176,22 @@ bool DocumentCommands::onCloseRequest() {
             clearPresentation(mPresentation);
         }
     }
-    writeDefaults(mPresentation, mServices.dialogs);
+    writeDefaultsAtEnd(mServices.dialogs);
     return true;
+}
+
+void DocumentCommands::readDefaultsAtStart() {
+    mDefaultsRead.reset();
+    if (resetDefaults(mPresentation, mServices.dialogs) == 0) {
+        mDefaultsRead = defaultsText(mPresentation);
+    }
+}
+
+void DocumentCommands::writeDefaultsAtEnd(MessageSink& messages) {
+    const bool fileExists = findFileIgnoringCase(".", defaultsFileName).has_value();
+    if (!fileExists || !mDefaultsRead || *mDefaultsRead != defaultsText(mPresentation)) {
+        writeDefaults(mPresentation, messages);
+    }
 }
 
 } // namespace marquelle::editor

@@ -6,6 +6,7 @@
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/Dialogs.h"
 
+#include <optional>
 #include <string>
 
 namespace marquelle::editor {
@@ -45,6 +46,12 @@ class DocumentCommands {
     // true when the editor may end.
     bool onCloseRequest();
 
+    // Reads the default settings as the editor starts, and notes what the file held.
+    void readDefaultsAtStart();
+    // Writes the default settings when this editor changed them since it read them, or when
+    // there is no file: another editor's file in the same folder keeps its bytes otherwise.
+    void writeDefaultsAtEnd(MessageSink& messages);
+
     [[nodiscard]] WindowHandle activePanel() const { return mActivePanel; }
 
   private:
@@ -59,6 +66,7 @@ class DocumentCommands {
     DocumentWindow& mWindow;
     EditorServices& mServices;
     WindowHandle mActivePanel = nullptr;
+    std::optional<std::string> mDefaultsRead;
 };
 
 } // namespace marquelle::editor

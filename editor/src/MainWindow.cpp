@@ -16,7 +16,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <iostream>
+
 namespace marquelle::editor {
+namespace {
+
+class StandardErrorMessages final : public MessageSink {
+  public:
+    void showMessage(const std::string& text, const std::string& title) override {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::cerr << "marquelle: " << title << ": " << line << "\n";
+    }
+};
+
+} // namespace
 
 MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -55,11 +70,13 @@ void MainWindow::onCreate() {
     mPresentation.imageDir.clear();
     mPresentation.soundDir.clear();
     mPresentation.frameWindow = static_cast<QWidget*>(this);
-    resetDefaults(mPresentation, mServices.dialogs);
+    mCommands.readDefaultsAtStart();
 }
 
 void MainWindow::endWithoutQuestions() {
-    writeDefaults(mPresentation, mServices.dialogs);
+    // No box: one would wait for an answer that an ending session never gives.
+    StandardErrorMessages messages;
+    mCommands.writeDefaultsAtEnd(messages);
     // Every event loop ends, a modal box's too; closing the windows would ask about the show.
     QCoreApplication::exit(0);
 }

@@ -33,8 +33,15 @@ int writeScratchCopy(Presentation& presentation, WindowHandle owner, platform::D
 
 } // namespace
 
-std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle) {
-    return {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"};
+std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle,
+                                            const std::string& namesFolder) {
+    std::vector<std::string> arguments;
+    if (!namesFolder.empty()) {
+        arguments = {"--base-dir", namesFolder};
+    }
+    arguments.insert(arguments.end(),
+                     {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"});
+    return arguments;
 }
 
 void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection,
@@ -53,7 +60,7 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
         cycle = slideListPanel->cyclePresentation();
     }
     const platform::SessionResult result = services.sessions.startSession(
-        {"Present Now!", "present", presenterArguments(startSlide, cycle)});
+        {"Present Now!", "present", presenterArguments(startSlide, cycle, showFolder(presentation))});
     if (!result.started) {
         reportSessionFailure(services.dialogs, "Present Now!",
                              "Could not start the presenter \"present\":", result.error, panel);

@@ -4,6 +4,8 @@
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 
+#include <filesystem>
+
 namespace marquelle::editor {
 namespace {
 
@@ -44,6 +46,15 @@ std::string withPresentationExtension(const std::string& path) {
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = path.find('.', nameStart);
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ".PRS";
+}
+
+std::string showFolder(const Presentation& presentation) {
+    if (presentation.untitled != 0 || presentation.fileName.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(presentation.fileName.str(), error);
+    return error ? std::string() : file.parent_path().string();
 }
 
 int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {

@@ -14,6 +14,11 @@ namespace marquelle::editor {
 // `modified` and the main window's title are the caller's business.
 int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs);
 
+// The folder of the show's own file, absolute: the presenter looks there for the relative
+// names that are not found from the current folder, as it would beside the show file itself.
+// Empty for a show without a file.
+std::string showFolder(const Presentation& presentation);
+
 // The chosen name with ".PRS" in place of everything from the first '.' of its last
 // component on, or appended when that component has none.
 std::string withPresentationExtension(const std::string& path);

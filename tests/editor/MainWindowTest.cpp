@@ -21,6 +21,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 using namespace marquelle;
 using editor::ScreenPlacement;
@@ -64,6 +65,8 @@ class MainWindowTest : public QObject {
     void terminationSignalEndsWithoutQuestions_data();
     void terminationSignalEndsWithoutQuestions();
     void logoComesAtOnceWithoutSound();
+    void defaultsWrittenAtExitOnlyWhenChanged_data();
+    void defaultsWrittenAtExitOnlyWhenChanged();
 };
 
 void MainWindowTest::mainWindowSizeRule_data() {
@@ -226,15 +229,23 @@ void MainWindowTest::logoComesAtOnceWithoutSound() {
 
 void MainWindowTest::terminationSignalEndsWithoutQuestions_data() {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    // A defaults file that cannot be written (here a folder in its place) is said on standard
+    // error: a box would wait for an answer while the session ends, and more signals pile on.
+    QTest::addColumn<bool>("defaultsWritable");
+    QTest::newRow("SIGTERM") << SIGTERM << true;
+    QTest::newRow("SIGINT") << SIGINT << true;
+    QTest::newRow("SIGTERM, defaults not writable") << SIGTERM << false;
 }
 
 // A desktop logging out or a `kill` ends the editor as Exit would, minus the question: the
 // modified show is not saved, the default settings are written.
 void MainWindowTest::terminationSignalEndsWithoutQuestions() {
     QFETCH(int, signalNumber);
+    QFETCH(bool, defaultsWritable);
     test::EditorFixture fixture;
+    if (!defaultsWritable) {
+        std::filesystem::create_directory(fixture.folder / "PRES.DEF");
+    }
     Presentation presentation;
     editor::MainWindow window(presentation, fixture.services);
     const editor::TerminationSignals termination([&window] { window.endWithoutQuestions(); });
@@ -247,10 +258,39 @@ void MainWindowTest::terminationSignalEndsWithoutQuestions() {
     QCOMPARE(QApplication::exec(), 0);
 
     QVERIFY(fixture.answers.messages.empty());
-    QVERIFY(std::filesystem::exists(fixture.folder / "PRES.DEF"));
+    QCOMPARE(std::filesystem::is_regular_file(fixture.folder / "PRES.DEF"), defaultsWritable);
     QCOMPARE(std::distance(std::filesystem::directory_iterator(fixture.folder.path()),
                            std::filesystem::directory_iterator()),
              std::ptrdiff_t{1});
+}
+
+void MainWindowTest::defaultsWrittenAtExitOnlyWhenChanged_data() {
+    QTest::addColumn<bool>("changeHere");
+    QTest::newRow("unchanged: the other editor's file stays") << false;
+    QTest::newRow("changed here: written") << true;
+}
+
+// Two editors on one folder: the one that changed nothing leaves the other's defaults alone.
+void MainWindowTest::defaultsWrittenAtExitOnlyWhenChanged() {
+    QFETCH(bool, changeHere);
+    test::EditorFixture fixture;
+    const std::string atStart = "\r\n\r\n0 \r\n\r\n0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0\r\n\r\n"
+                                "0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0\r\n0 0 0 0 0\r\n";
+    std::ofstream(fixture.folder / "PRES.DEF", std::ios::binary) << atStart;
+    Presentation presentation;
+    {
+        editor::MainWindow window(presentation, fixture.services);
+        const std::string byTheOther = "/pictures/\r\n" + atStart.substr(2);
+        std::ofstream(fixture.folder / "PRES.DEF", std::ios::binary) << byTheOther;
+        if (changeHere) {
+            presentation.soundDir = "/sounds/";
+        }
+        window.close();
+        std::ifstream in(fixture.folder / "PRES.DEF", std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), {}};
+        QCOMPARE(after, changeHere ? "\r\n/sounds/\r\n" + atStart.substr(4) : byTheOther);
+    }
+    QVERIFY(fixture.answers.messages.empty());
 }
 
 QTEST_MAIN(MainWindowTest)
