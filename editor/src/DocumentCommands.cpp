@@ -8,6 +8,8 @@
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 
+#include <sys/stat.h>
+
 namespace marquelle::editor {
 namespace {
 
@@ -38,6 +40,46 @@ int DocumentCommands::askSaveQuestion(const std::string& text, const std::string
     return withCancel ? platform::MBID_CANCEL : platform::MBID_ERROR;
 }
 
+std::optional<DocumentCommands::FileStamp> DocumentCommands::stampOf(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{path,
+                     static_cast<std::uint64_t>(status.st_dev),
+                     static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::int64_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                         status.st_mtim.tv_nsec};
+}
+
+bool DocumentCommands::mayReplace(const std::string& path) {
+    const std::optional<FileStamp> now = stampOf(path);
+    if (!now || !mKnownFile || mKnownFile->path != path || *now == *mKnownFile) {
+        return true;
+    }
+    platform::MessageBoxRequest question{
+        "The Presentation file\n" + path +
+            "\nwas changed by another program since it was opened or saved here.\n"
+            "Saving replaces that program's changes.",
+        "Presentation File Changed",
+        platform::MessageButtons::YesNo,
+        platform::MessageIcon::Warning,
+        2,
+        mWindow.dialogOwner()};
+    question.buttonTexts = {"Save Anyway", "Cancel"};
+    return mServices.dialogs.messageBox(question) == platform::MBID_YES;
+}
+
+int DocumentCommands::save() {
+    const int result = savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs,
+                                        [this](const std::string& path) { return mayReplace(path); });
+    if (result == 0) {
+        mKnownFile = stampOf(mPresentation.fileName.str());
+    }
+    return result;
+}
+
 int DocumentCommands::AskToSave() {
     if (mPresentation.modified == 0) {
         return 0;
@@ -48,7 +90,7 @@ int DocumentCommands::AskToSave() {
         return 1;
     }
     if (answer == platform::MBID_YES &&
-        savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs)) {
+        save()) {
         return 1;
     }
     clearPresentation(mPresentation);
@@ -83,6 +125,7 @@ int DocumentCommands::onOpen() {
     }
     dismissActivePanel();
     if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind, mServices.dialogs) != 0) {
+        becomeClosed();
         return 1;
     }
     readChosenPresentation();
@@ -96,6 +139,7 @@ int DocumentCommands::openFile(const std::string& path) {
     dismissActivePanel();
     if (StoreChosenFile(mPresentation, nullptr, mWindow, PresentationFileKind, path,
                         mServices.dialogs) != 0) {
+        becomeClosed();
         return 1;
     }
     readChosenPresentation();
@@ -110,6 +154,7 @@ void DocumentCommands::readChosenPresentation() {
     const bool read = readPresentation(mPresentation, mServices.dialogs) == 0;
     mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
+    mKnownFile = read ? stampOf(mPresentation.fileName.str()) : std::nullopt;
     if (!read) {
         mPresentation.fileName.clear();
         showFileInTitle();
@@ -125,15 +170,20 @@ void DocumentCommands::onClose() {
             return;
         }
         if (answer == platform::MBID_YES &&
-            savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
+            save() != 0) {
             return;
         }
     }
+    becomeClosed();
+}
+
+void DocumentCommands::becomeClosed() {
     dismissActivePanel();
     clearPresentation(mPresentation);
     mWindow.setTitle("Marquelle");
     mPresentation.modified = 0;
     mPresentation.untitled = 0;
+    mKnownFile.reset();
 }
 
 void DocumentCommands::onDefaultSettings() {
@@ -142,7 +192,7 @@ void DocumentCommands::onDefaultSettings() {
 }
 
 void DocumentCommands::onSave() {
-    if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) == 0) {
+    if (save() == 0) {
         mPresentation.modified = 0;
         showFileInTitle();
     }
@@ -169,7 +219,7 @@ bool DocumentCommands::onCloseRequest() {
             return false;
         }
         if (answer == platform::MBID_YES) {
-            if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
+            if (save() != 0) {
                 return false;
             }
             dismissActivePanel();

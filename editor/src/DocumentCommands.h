@@ -6,6 +6,7 @@
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/Dialogs.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,23 @@ class DocumentCommands {
     [[nodiscard]] WindowHandle activePanel() const { return mActivePanel; }
 
   private:
+    // What tells a file's version apart: where it lies, its size and its modification time.
+    struct FileStamp {
+        std::string path;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> stampOf(const std::string& path);
+
+    // Saves as savePresentation does, first asking before it replaces a show that another
+    // program changed since this editor read or wrote it.
+    int save();
+    bool mayReplace(const std::string& path);
+    // No show open: the state after Close.
+    void becomeClosed();
     void dismissActivePanel();
     void readChosenPresentation();
     // "Marquelle - " and the name of the file the show is saved to, or "Marquelle" for none.
@@ -67,6 +85,7 @@ class DocumentCommands {
     EditorServices& mServices;
     WindowHandle mActivePanel = nullptr;
     std::optional<std::string> mDefaultsRead;
+    std::optional<FileStamp> mKnownFile;
 };
 
 } // namespace marquelle::editor

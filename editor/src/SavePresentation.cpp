@@ -57,12 +57,16 @@ std::string showFolder(const Presentation& presentation) {
     return error ? std::string() : file.parent_path().string();
 }
 
-int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {
+int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs,
+                     const std::function<bool(const std::string&)>& mayReplace) {
     const bool scratchCopy = presentation.fileName == scratchFileName;
     if (presentation.untitled != 0 && !scratchCopy) {
         if (askForName(presentation, owner, dialogs) != 0) {
             return 1;
         }
+    }
+    if (mayReplace && !mayReplace(presentation.fileName.str())) {
+        return 1;
     }
     return writePresentation(presentation, dialogs);
 }

@@ -3,6 +3,8 @@
 #include "marquelle/platform/WholeTitle.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -13,6 +15,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace marquelle::platform {
@@ -63,13 +66,40 @@ bool isPattern(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-// Some boxes say everything in their title: the box is made wide enough for it.
+// The width a box may take: its screen's, less room for the frame.
+int widestBox(const QWidget& box) {
+    constexpr int frameRoom = 40;
+    const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().width() - frameRoom : 600;
+}
+
+// Some boxes say everything in their title: the box is made wide enough for it, up to the
+// width of the screen.
 void keepTitleWhole(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(
-            new QSpacerItem(widthForWholeTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-            grid->rowCount(), 0, 1, grid->columnCount());
+        const int width = std::min(widthForWholeTitle(box), widestBox(box));
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
+}
+
+// A long file name has no space to wrap at: it may break after each '/' and within any run of
+// characters too long for a line, so that the box stays within the screen.
+QString wrappable(const QString& text) {
+    constexpr int longestRun = 40;
+    const QChar breakHere(0x200B); // zero width space
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (const QChar character : text) {
+        result += character;
+        run = character.isSpace() ? 0 : run + 1;
+        if (run > 0 && (character == u'/' || run >= longestRun)) {
+            result += breakHere;
+            run = 0;
+        }
+    }
+    return result;
 }
 
 // "*.*" means every file, also one without a dot in its name.
@@ -90,12 +120,15 @@ FullFileParts splitFullFile(const std::string& fullFile) {
 
 int QtDialogs::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), QString::fromStdString(request.title),
-                    QString::fromStdString(request.text), QMessageBox::NoButton,
+                    wrappable(QString::fromStdString(request.text)), QMessageBox::NoButton,
                     ownerWidget(request.owner));
     box.setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonChoice> choices = buttonsOf(request.buttons);
-    for (const ButtonChoice& choice : choices) {
-        box.addButton(choice.button);
+    for (std::size_t index = 0; index < choices.size(); ++index) {
+        QPushButton* button = box.addButton(choices[index].button);
+        if (index < request.buttonTexts.size()) {
+            button->setText(QString::fromStdString(request.buttonTexts[index]));
+        }
     }
     const auto defaultIndex = static_cast<std::size_t>(request.defaultButton - 1);
     if (defaultIndex < choices.size()) {

@@ -33,6 +33,9 @@ struct MessageBoxRequest {
     MessageIcon icon = MessageIcon::None;
     int defaultButton = 1;        // 1-based position among `buttons`
     WindowHandle owner = nullptr; // nullptr: the desktop
+    // Texts in place of the buttons' standard ones, in the order of `buttons`; the answers stay
+    // those of the standard buttons.
+    std::vector<std::string> buttonTexts{};
 };
 
 // The standard file dialog: `fullFile` is the initial full-file field ("/home/u/pics/*.BMP");
