@@ -8,6 +8,7 @@
 #include "NotebookTabBar.h"
 #include "SettingsNotebook.h"
 #include "SlideList.h"
+#include "SlideListPanel.h"
 #include "SlideOrder.h"
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
@@ -275,6 +276,11 @@ void SettingsWindow::onOk() {
     if (mEdit.working.order != mEdit.startOrder) {
         moveSlide(mPresentation, mEdit.startOrder, mEdit.working.order);
         renumberSlides(mPresentation);
+    }
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
+        panel != nullptr && !mEdit.defaultsMode()) {
+        panel->selectSlide(mEdit.working.order);
     }
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (mEdit.defaultsMode()) {

@@ -87,10 +87,12 @@ int RemoveSlide(Presentation& presentation, std::int32_t slideNumber, platform::
     }
     presentation.currentSlide = 0;
     renumber(presentation);
-    FillSlideList(presentation, presentation.panelWindow);
-    if (SlideListPanel* panel = panelOf(presentation.panelWindow)) {
+    // The removed slide was the one selected; a slide that Add made and that was taken back
+    // leaves the selection that was there before it.
+    if (SlideListPanel* panel = panelOf(presentation.panelWindow); panel != nullptr && askedFor) {
         panel->forgetSelectedSlide();
     }
+    FillSlideList(presentation, presentation.panelWindow);
     return 0;
 }
 

@@ -50,7 +50,22 @@ void SlideListPanel::showEntries(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
         mUi->slideList->addItem(QString::fromStdString(entry));
     }
-    mUi->slideList->setCurrentRow(-1);
+    highlight();
+}
+
+void SlideListPanel::selectSlide(std::int32_t number) {
+    mSelectedSlide = number;
+    const QSignalBlocker blocker(mUi->slideList);
+    highlight();
+}
+
+void SlideListPanel::highlight() {
+    const int row = mSelectedSlide - 1;
+    if (row >= 0 && row < mUi->slideList->count()) {
+        mUi->slideList->setCurrentRow(row);
+    } else {
+        mUi->slideList->setCurrentRow(-1);
+    }
 }
 
 int SlideListPanel::selectedIndex() const {

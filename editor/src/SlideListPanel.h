@@ -43,8 +43,12 @@ class SlideListPanel final : public QFrame {
     SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent);
     ~SlideListPanel() override;
 
-    // Replaces the list's entries; nothing is selected afterwards.
+    // Replaces the list's entries; the slide last selected stays highlighted (and is where the
+    // keys start when the list takes the focus), none when there is none.
     void showEntries(const std::vector<std::string>& entries);
+    // Highlights the slide at this 1-based position as the one View, Remove and Start At act
+    // on: the slide the user has just worked on.
+    void selectSlide(std::int32_t number);
     // 0-based index of the selected entry, -1 when none.
     [[nodiscard]] int selectedIndex() const;
     [[nodiscard]] std::int32_t selectedSlide() const { return mSelectedSlide; }
@@ -52,6 +56,7 @@ class SlideListPanel final : public QFrame {
     [[nodiscard]] bool cyclePresentation() const { return mCyclePresentation; }
 
   private:
+    void highlight();
     void onInitDialog();
     void onListSelect();
     void onListEnter();

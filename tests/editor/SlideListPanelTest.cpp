@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace marquelle;
@@ -60,6 +61,7 @@ class SlideListPanelTest : public QObject {
     void doubleClickAndEnterOpenTheEntry();
     void highlightIsWhatTheButtonsActOn();
     void panelHandleLivesAsLongAsThePanel();
+    void refillHighlightsTheSlideWorkedOn();
 };
 
 void SlideListPanelTest::listsSlidesNumberedInOrder() {
@@ -233,6 +235,57 @@ void SlideListPanelTest::panelHandleLivesAsLongAsThePanel() {
     PanelOnShow show({"one"});
     show.panel.reset();
     QVERIFY(show.presentation.panelWindow == nullptr);
+}
+
+// The settings window open over the panel: OK or Cancel on its first page, after `change`.
+void answerSettings(Presentation& presentation, const char* button,
+                    const std::function<void(QWidget&)>& change = {}) {
+    auto* settings = static_cast<QWidget*>(presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    if (change) {
+        change(*settings);
+    }
+    QTest::mouseClick(settings->findChildren<QPushButton*>(button).constFirst(), Qt::LeftButton);
+}
+
+// After each refill the slide just worked on is highlighted, and the buttons act on it.
+void SlideListPanelTest::refillHighlightsTheSlideWorkedOn() {
+    PanelOnShow show({"one", "two", "three", "four"});
+    show.panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(show.panel.get()));
+    auto* list = show.panel->findChild<QListWidget*>("slideList");
+    const auto highlighted = [list] {
+        const QList<QListWidgetItem*> items = list->selectedItems();
+        return items.size() == 1 ? items[0]->text() : QString("%1 selected").arg(items.size());
+    };
+
+    // Moved from third to first by its Order field.
+    select(*show.panel, 2);
+    press(*show.panel, "viewButton");
+    answerSettings(show.presentation, "okButton", [](QWidget& settings) {
+        settings.findChild<QSpinBox*>("orderSpin")->setValue(1);
+    });
+    QCOMPARE(highlighted(), QString("1  three"));
+    show.panel->findChild<QPushButton*>("addButton")->setFocus();
+    list->setFocus();
+    QCOMPARE(highlighted(), QString("1  three"));
+
+    // Added and kept: the new slide.
+    press(*show.panel, "addButton");
+    answerSettings(show.presentation, "okButton");
+    QCOMPARE(highlighted(), QString("5  New Slide #5"));
+
+    // Added and taken back: the slide highlighted before.
+    press(*show.panel, "addButton");
+    answerSettings(show.presentation, "cancelButton");
+    QCOMPARE(highlighted(), QString("5  New Slide #5"));
+
+    // Remove acts on it.
+    show.fixture.answers.messageAnswers.push_back(platform::MBID_YES);
+    press(*show.panel, "removeButton");
+    QCOMPARE(show.fixture.answers.messages.at(0).text,
+             std::string("Are sure you want to Remove the Slide:\nNew Slide #5"));
+    QCOMPARE(highlighted(), QString("0 selected"));
 }
 
 QTEST_MAIN(SlideListPanelTest)
