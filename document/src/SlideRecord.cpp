@@ -77,9 +77,9 @@ bool readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widt
     scanner.readLine(slide.soundFile);
     scanFields<trailingCharacter>(scanner, scan, narrowSound, slide.volume, slide.soundType,
                                   slide.cdTrack, slide.fromMin, slide.fromSec, slide.fromTenths);
-    scanFields<trailingCharacter>(scanner, scan, narrowSound, slide.startAtImage, slide.startDelayMin,
-                                  slide.startDelaySec, slide.startDelayTenths, slide.fadeIn,
-                                  slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths);
+    scanFields<trailingCharacter>(
+        scanner, scan, narrowSound, slide.startAtImage, slide.startDelayMin, slide.startDelaySec,
+        slide.startDelayTenths, slide.fadeIn, slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths);
     scanFields<trailingCharacter>(scanner, scan, false, slide.endWithImage, slide.fadeOut,
                                   slide.fadeOutMin, slide.fadeOutSec, slide.fadeOutTenths);
     return scan.numbers != 0 || !scan.textWithoutNumber;

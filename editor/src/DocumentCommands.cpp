@@ -45,12 +45,10 @@ std::optional<DocumentCommands::FileStamp> DocumentCommands::stampOf(const std::
     if (path.empty() || ::stat(path.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    return FileStamp{path,
-                     static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::int64_t>(status.st_size),
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                         status.st_mtim.tv_nsec};
+    return FileStamp{
+        path, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 bool DocumentCommands::mayReplace(const std::string& path) {
@@ -72,8 +70,9 @@ bool DocumentCommands::mayReplace(const std::string& path) {
 }
 
 int DocumentCommands::save() {
-    const int result = savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs,
-                                        [this](const std::string& path) { return mayReplace(path); });
+    const int result =
+        savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs,
+                         [this](const std::string& path) { return mayReplace(path); });
     if (result == 0) {
         mKnownFile = stampOf(mPresentation.fileName.str());
     }
@@ -89,8 +88,7 @@ int DocumentCommands::AskToSave() {
     if (answer == platform::MBID_CANCEL) {
         return 1;
     }
-    if (answer == platform::MBID_YES &&
-        save()) {
+    if (answer == platform::MBID_YES && save()) {
         return 1;
     }
     clearPresentation(mPresentation);
@@ -169,8 +167,7 @@ void DocumentCommands::onClose() {
         if (answer != platform::MBID_YES && answer != platform::MBID_NO) {
             return;
         }
-        if (answer == platform::MBID_YES &&
-            save() != 0) {
+        if (answer == platform::MBID_YES && save() != 0) {
             return;
         }
     }

@@ -60,7 +60,8 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
         cycle = slideListPanel->cyclePresentation();
     }
     const platform::SessionResult result = services.sessions.startSession(
-        {"Present Now!", "present", presenterArguments(startSlide, cycle, showFolder(presentation))});
+        {"Present Now!", "present",
+         presenterArguments(startSlide, cycle, showFolder(presentation))});
     if (!result.started) {
         reportSessionFailure(services.dialogs, "Present Now!",
                              "Could not start the presenter \"present\":", result.error, panel);

@@ -53,7 +53,8 @@ std::string showFolder(const Presentation& presentation) {
         return {};
     }
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(presentation.fileName.str(), error);
+    const std::filesystem::path file =
+        std::filesystem::absolute(presentation.fileName.str(), error);
     return error ? std::string() : file.parent_path().string();
 }
 

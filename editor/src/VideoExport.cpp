@@ -103,8 +103,8 @@ bool VideoExport::start() {
     mScratch = writeScratchCopy(mPresentation);
     if (!mScratch) {
         tell(mServices.dialogs,
-             "Could not write the show for the presenter in " +
-                 QDir::tempPath().toStdString() + ".",
+             "Could not write the show for the presenter in " + QDir::tempPath().toStdString() +
+                 ".",
              platform::MessageIcon::Error, mOwner);
         return false;
     }
@@ -125,12 +125,12 @@ bool VideoExport::start() {
     connect(mProgress.get(), &QProgressDialog::canceled, this, &VideoExport::onCancel);
 
     QStringList arguments{QStringLiteral("--render"),
-                                QString::fromStdString(mChoice.file),
-                                QStringLiteral("--progress"),
-                                QStringLiteral("--screen"),
-                                QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
-                                QStringLiteral("--press-after"),
-                                QString::number(mChoice.waitSeconds * 1000)};
+                          QString::fromStdString(mChoice.file),
+                          QStringLiteral("--progress"),
+                          QStringLiteral("--screen"),
+                          QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
+                          QStringLiteral("--press-after"),
+                          QString::number(mChoice.waitSeconds * 1000)};
     // The scratch file's own folder is no place to look for the show's names.
     const std::string folder = showFolder(mPresentation);
     arguments << QStringLiteral("--base-dir")

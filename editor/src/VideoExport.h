@@ -18,9 +18,10 @@
 namespace marquelle::editor {
 
 // File > Export Video...: asks where and how, writes the show as the editor holds it to a
-// scratch file of its own (no save question, whether the show was saved or not), and renders it with `present --render` as a child process, its progress in a progress
-// dialog whose Cancel ends the child and leaves no file. The editor stays responsive meanwhile;
-// a box names the video, or the error, at the end.
+// scratch file of its own (no save question, whether the show was saved or not), and renders it
+// with `present --render` as a child process, its progress in a progress dialog whose Cancel ends
+// the child and leaves no file. The editor stays responsive meanwhile; a box names the video, or
+// the error, at the end.
 class VideoExport final : public QObject {
     Q_OBJECT
 

@@ -86,8 +86,8 @@ std::optional<std::string> discProblem(const Slide& slide, DiscCheck& disc) {
     return std::nullopt;
 }
 
-void checkSlide(std::int32_t number, const Slide& slide, const std::string& namesFolder, DiscCheck& disc,
-                std::vector<std::string>& problems) {
+void checkSlide(std::int32_t number, const Slide& slide, const std::string& namesFolder,
+                DiscCheck& disc, std::vector<std::string>& problems) {
     const auto add = [&](const std::optional<std::string>& problem) {
         if (problem) {
             problems.push_back("slide " + std::to_string(number) + ": " + *problem);
@@ -116,9 +116,8 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
         report.problems.push_back("presentation " + inQuotes(file) + ": no slide to show");
         return report;
     }
-    const std::string folder = namesFolder.empty()
-                                   ? std::filesystem::path(file).parent_path().string()
-                                   : namesFolder;
+    const std::string folder =
+        namesFolder.empty() ? std::filesystem::path(file).parent_path().string() : namesFolder;
     DiscCheck disc(openDiscDevices);
     bool playsFiles = false;
     const Slide* slide = presentation.firstSlide.get();

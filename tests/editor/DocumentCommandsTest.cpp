@@ -202,8 +202,8 @@ void DocumentCommandsTest::commands_data() {
         << "show.PRS" << false << QString("show.PRS:1");
     QTest::newRow("save a show changed elsewhere, Save Anyway: replaced")
         << "named, changed elsewhere"
-        << "save" << yes << QStringList{} << 0 << "Presentation File Changed" << 0 << 0 << 3
-        << true << named << "@/show.PRS"
+        << "save" << yes << QStringList{} << 0 << "Presentation File Changed" << 0 << 0 << 3 << true
+        << named << "@/show.PRS"
         << "show.PRS" << false << QString("show.PRS:3");
     QTest::newRow("save a show unchanged elsewhere twice: no question")
         << "named"
@@ -364,8 +364,7 @@ void DocumentCommandsTest::commands() {
         const QStringList nameAndCount = saved.split(':');
         // Named from the test's folder, which is the current one: a full path could be too
         // long for the record.
-        QCOMPARE(test::slidesInFile(nameAndCount[0].toStdString()),
-                 nameAndCount[1].toInt());
+        QCOMPARE(test::slidesInFile(nameAndCount[0].toStdString()), nameAndCount[1].toInt());
     }
 }
 

@@ -144,10 +144,9 @@ void ExportVideoTest::rendersWhatTheEditorHolds() {
     for (int number = 1; number <= 2; ++number) {
         Slide& slide = test::addDescribedSlide(presentation, "slide " + std::to_string(number));
         const std::string name = "p" + std::to_string(number) + ".bmp";
-        demo::writeFile((pictures / name).string(),
-                        demo::bitmapFile24(64, 48, [number](auto, auto) {
-                            return pictureColour(number);
-                        }));
+        demo::writeFile(
+            (pictures / name).string(),
+            demo::bitmapFile24(64, 48, [number](auto, auto) { return pictureColour(number); }));
         slide.imageFile = name;
         slide.fitToScreen = 1;
         slide.advanceSec = 1;
@@ -158,15 +157,14 @@ void ExportVideoTest::rendersWhatTheEditorHolds() {
     const std::string leftover = "1\r\n1 other.bmp\r\n";
     std::ofstream("export.tmp") << leftover;
     const std::string video = fixture.inFolder("@/show.mkv");
-    editor::VideoExport exportVideo(
-        presentation, fixture.services, nullptr,
-        [&video](const editor::VideoExportChoice& proposal, QWidget*) {
-            editor::VideoExportChoice choice = proposal;
-            choice.file = video;
-            choice.width = 320;
-            choice.height = 240;
-            return std::optional(choice);
-        });
+    editor::VideoExport exportVideo(presentation, fixture.services, nullptr,
+                                    [&video](const editor::VideoExportChoice& proposal, QWidget*) {
+                                        editor::VideoExportChoice choice = proposal;
+                                        choice.file = video;
+                                        choice.width = 320;
+                                        choice.height = 240;
+                                        return std::optional(choice);
+                                    });
     QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
 
     QVERIFY(exportVideo.start());
@@ -176,8 +174,7 @@ void ExportVideoTest::rendersWhatTheEditorHolds() {
     QVERIFY(fixture.answers.fileDialogs.empty());
     QCOMPARE(fixture.messageTitles(), QString("Export Video"));
     QCOMPARE(presentation.untitled, saved ? 0 : 1);
-    QCOMPARE(presentation.fileName.str(),
-             saved ? (pictures / "trip.PRS").string() : std::string());
+    QCOMPARE(presentation.fileName.str(), saved ? (pictures / "trip.PRS").string() : std::string());
     QCOMPARE(presentation.modified, 1);
     std::ifstream kept("export.tmp");
     QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), leftover);
@@ -186,8 +183,7 @@ void ExportVideoTest::rendersWhatTheEditorHolds() {
     for (const render_test::MovieFrame& frame : movie.frames) {
         const std::uint32_t middle = frame.pixels.at(120 * 320 + 160);
         for (int number = 1; number <= 2; ++number) {
-            if (near(middle, pictureColour(number)) &&
-                (shown.empty() || shown.back() != number)) {
+            if (near(middle, pictureColour(number)) && (shown.empty() || shown.back() != number)) {
                 shown.push_back(number);
             }
         }

@@ -45,6 +45,7 @@ class QtDialogsTest : public QObject {
     void dismissedBoxAnswersNoButton_data();
     void dismissedBoxAnswersNoButton();
     void aBoxWithALongNameStaysOnTheScreen();
+    void aNameThatIsNotUtf8IsSaidToBeUnlisted();
 };
 
 void QtDialogsTest::splitsTheFullFileField_data() {
@@ -228,9 +229,30 @@ void QtDialogsTest::aBoxWithALongNameStaysOnTheScreen() {
                         platform::MessageButtons::Ok, platform::MessageIcon::None, 1, nullptr});
 
     QVERIFY(width > 0);
-    QVERIFY2(width <= screenWidth, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
+    QVERIFY2(width <= screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
     QCOMPARE(shownText.remove(QChar(0x200B)).toStdString(),
              "Could not Save the Presentation file:\n" + name);
+}
+
+// A name in another encoding than UTF-8 ("café" in Latin-1) cannot be listed: the chooser says
+// so under its list.
+void QtDialogsTest::aNameThatIsNotUtf8IsSaidToBeUnlisted() {
+    test::EditorFixture fixture;
+    std::ofstream(fixture.folder / "caf\xe9.PRS") << "0\r\n";
+    std::ofstream(fixture.folder / "show.PRS") << "0\r\n";
+    QString note;
+    whenShown([&note](QWidget& dialog) {
+        auto* label = dialog.findChild<QLabel*>("namesNotInUtf8Label");
+        QVERIFY(label != nullptr);
+        note = label->isVisibleTo(&dialog) ? label->text() : QString();
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+
+    platform::QtDialogs dialogs;
+    dialogs.fileDialog({"Chose a Presentation File", "*.PRS"});
+
+    QVERIFY2(note.endsWith(QStringLiteral(": caf\uFFFD.PRS")), qPrintable(note));
 }
 
 QTEST_MAIN(QtDialogsTest)

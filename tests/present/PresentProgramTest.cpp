@@ -162,8 +162,8 @@ TEST(PresentProgram, ACopyFindsItsNamesInTheBaseFolder) {
     const ProgramRun withoutBase = runPresent("--dry-run temp.tmp");
     EXPECT_NE(withoutBase.out.find(slideOneMissing), std::string::npos) << withoutBase.out;
 
-    const ProgramRun dryRun = runPresent("--dry-run --base-dir " + std::string(DEMO_FOLDER) +
-                                         " temp.tmp");
+    const ProgramRun dryRun =
+        runPresent("--dry-run --base-dir " + std::string(DEMO_FOLDER) + " temp.tmp");
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
     EXPECT_EQ(dryRun.out.find(slideOneMissing), std::string::npos) << dryRun.out;
     EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
@@ -171,8 +171,7 @@ TEST(PresentProgram, ACopyFindsItsNamesInTheBaseFolder) {
         << dryRun.out;
 
     testing::EnvironmentOverride disc("MARQUELLE_CDROM", std::string(DEMO_FOLDER) + "/demo.cue");
-    const ProgramRun check =
-        runPresent("--check temp.tmp --base-dir " + std::string(DEMO_FOLDER));
+    const ProgramRun check = runPresent("--check temp.tmp --base-dir " + std::string(DEMO_FOLDER));
     EXPECT_EQ(check.out.rfind("slide 7: image \"lost.bmp\": cannot open", 0), 0u) << check.out;
     EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
 }

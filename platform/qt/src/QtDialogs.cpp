@@ -3,19 +3,21 @@
 #include "marquelle/platform/WholeTitle.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace marquelle::platform {
@@ -69,7 +71,8 @@ bool isPattern(const std::string& name) {
 // The width a box may take: its screen's, less room for the frame.
 int widestBox(const QWidget& box) {
     constexpr int frameRoom = 40;
-    const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry().width() - frameRoom : 600;
 }
 
@@ -106,6 +109,44 @@ QString wrappable(const QString& text) {
 QString patternFilter(const std::string& pattern) {
     const QString text = QString::fromStdString(pattern);
     return pattern == "*.*" ? text + QStringLiteral(" (*)") : text;
+}
+
+// Names in `folder` that are not UTF-8: Qt cannot name such a file, so its dialog leaves it
+// out. They are shown as decoded, with a replacement character for each byte that is not.
+QStringList namesNotInUtf8(const QString& folder) {
+    QStringList names;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(folder.toStdString()), error)) {
+        const std::string name = entry.path().filename().string();
+        const QString decoded = QString::fromUtf8(name);
+        if (decoded.toUtf8().toStdString() != name) {
+            names << decoded;
+        }
+    }
+    names.sort();
+    return names;
+}
+
+// Says under the file list which files of the folder shown it cannot list, rather than leaving
+// them out without a word.
+void noteNamesNotInUtf8(QFileDialog& dialog) {
+    auto* note = new QLabel(&dialog);
+    note->setObjectName(QStringLiteral("namesNotInUtf8Label"));
+    note->setWordWrap(true);
+    note->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const auto update = [note](const QString& folder) {
+        const QStringList names = namesNotInUtf8(folder);
+        note->setText(QStringLiteral("Not listed here, since their names are not in UTF-8 "
+                                     "(rename them to open them): ") +
+                      names.join(QStringLiteral(", ")));
+        note->setVisible(!names.isEmpty());
+    };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, note, update);
+    update(dialog.directory().absolutePath());
 }
 
 } // namespace
@@ -183,6 +224,7 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
     } else if (!parts.name.empty()) {
         dialog.selectFile(QString::fromStdString(parts.name));
     }
+    noteNamesNotInUtf8(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {true, request.fullFile};
     }
