@@ -460,16 +460,21 @@ int main(int argumentCount, char** arguments) {
         std::cout << present::versionText();
         return exitFinished;
     case present::CommandLine::Action::Refuse:
-        if (!commandLine.refusal.empty()) {
-            std::cerr << "present: " << commandLine.refusal << "\n";
-        }
-        std::cerr << present::usageText();
+        std::cerr << present::refusalText(commandLine);
         return exitUsage;
     case present::CommandLine::Action::Show:
         break;
     }
+    for (const std::string& warning : commandLine.warnings) {
+        std::cerr << "present: " << warning << "\n";
+    }
     if (commandLine.check) {
         return checkShow(commandLine);
+    }
+    if (const auto problem =
+            present::startProblem(commandLine.show.file, commandLine.show.startSlide)) {
+        std::cerr << "present: " << *problem << "\n";
+        return exitFailed;
     }
     TraceOutput output(commandLine);
     if (commandLine.renderFile) {

@@ -4,6 +4,7 @@
 #include "marquelle/document/DefaultsFile.h"
 #include "marquelle/document/FileNames.h"
 #include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/ProgramVersion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,10 +18,6 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
-
-#ifndef MARQUELLE_VERSION
-#define MARQUELLE_VERSION "unknown"
-#endif
 
 namespace marquelle::editor {
 
@@ -70,6 +67,17 @@ void holdMessageOrEnd(QtMsgType type, const QMessageLogContext& context, const Q
     const std::lock_guard lock(heldMessagesLock);
     heldMessages.push_back(
         {type, context.category != nullptr ? context.category : "default", text});
+}
+
+// What is wrong with a command line, an unknown option worded as the presenter words it.
+QString refusal(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        return parser.positionalArguments().size() > 1 ? "only one FILE can be opened"
+                                                       : parser.errorText();
+    }
+    const QString& name = unknown.front();
+    return QString("unknown option '") + (name.size() == 1 ? "-" : "--") + name + "'";
 }
 
 } // namespace
@@ -128,12 +136,11 @@ StartRequest readCommandLine(int argumentCount, char** arguments) {
         printLine(stdout, parser.helpText());
         request.exitStatus = 0;
     } else if (understood && parser.isSet(version)) {
-        printLine(stdout, QString("marquelle (Marquelle) ") + MARQUELLE_VERSION);
+        std::fputs(platform::versionText("marquelle").c_str(), stdout);
         request.exitStatus = 0;
     } else if (!understood || parser.positionalArguments().size() > 1) {
-        const QString why = understood ? "only one FILE can be opened" : parser.errorText();
-        printLine(stderr, QString::fromStdString(programName) + ": " + why);
-        printLine(stderr, parser.helpText());
+        printLine(stderr, QString::fromStdString(programName) + ": " + refusal(parser));
+        printLine(stderr, QString::fromStdString(platform::tryHelpLine(programName)));
         request.exitStatus = exitUsage;
     } else {
         request.ownFolder = parser.isSet(ownFolder);

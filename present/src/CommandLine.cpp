@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marquelle/present/CommandLine.h"
+#include "marquelle/platform/ProgramVersion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +8,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#ifndef MARQUELLE_VERSION
-#define MARQUELLE_VERSION "unknown"
-#endif
 
 namespace marquelle::present {
 
@@ -30,6 +27,20 @@ std::optional<std::int64_t> readCount(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// An optional sign and digits, nothing else.
+bool isWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char character) {
+        return character >= '0' && character <= '9';
+    });
+}
+
+bool isCycleFlag(std::string_view text) {
+    return isWholeNumber(text) && (readDecimal(text) == 0 || readDecimal(text) == 1);
 }
 
 std::optional<platform::Size> readScreen(std::string_view text) {
@@ -209,10 +220,10 @@ void Parser::unknown(int shortName) {
         }
     }
     if (shortName != 0) {
-        refuse(std::string("unknown option -") + static_cast<char>(shortName));
+        refuse(std::string("unknown option '-") + static_cast<char>(shortName) + "'");
     } else if (given >= 1 && given < static_cast<int>(text_.size())) {
         const std::string& argument = text_[static_cast<std::size_t>(given)];
-        refuse("unknown option " + argument.substr(0, argument.find('=')));
+        refuse("unknown option '" + argument.substr(0, argument.find('=')) + "'");
     } else {
         refuse("unknown option");
     }
@@ -298,8 +309,24 @@ void Parser::renderScreen() {
 
 void Parser::takePositional() {
     if (positional_.empty()) {
-        refuse("");
+        refuse("no presentation FILE given");
         return;
+    }
+    // START and CYCLE keep their atoi reading, which the editor and older scripts rely on;
+    // a slip that reading hides is said on standard error.
+    if (positional_.size() > 3) {
+        result_.warnings.push_back("\"" + std::string(positional_[3]) +
+                                   "\" follows CYCLE: the show plays once");
+    }
+    if (positional_.size() >= 2 && !isWholeNumber(positional_[1])) {
+        result_.warnings.push_back("START \"" + std::string(positional_[1]) +
+                                   "\" is not a whole number: read as " +
+                                   std::to_string(readDecimal(positional_[1])));
+    }
+    if (positional_.size() == 3 && !isCycleFlag(positional_[2])) {
+        result_.warnings.push_back("CYCLE \"" + std::string(positional_[2]) +
+                                   "\" is neither 0 nor 1: read as " +
+                                   std::to_string(readDecimal(positional_[2])));
     }
     if (positional_[0].size() > maximumFileNameLength) {
         refuse("the file name is longer than " + std::to_string(maximumFileNameLength) +
@@ -388,7 +415,11 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return std::string("present (Marquelle) ") + MARQUELLE_VERSION + "\n";
+    return platform::versionText("present");
+}
+
+std::string refusalText(const CommandLine& commandLine) {
+    return "present: " + commandLine.refusal + "\n" + platform::tryHelpLine("present") + "\n";
 }
 
 } // namespace marquelle::present

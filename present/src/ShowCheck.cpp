@@ -102,6 +102,25 @@ void checkSlide(std::int32_t number, const Slide& slide, const std::string& name
 
 } // namespace
 
+std::optional<std::string> startProblem(const std::string& file, std::int32_t startSlide) {
+    Presentation presentation;
+    presentation.fileName = file;
+    FirstLineSink messages;
+    if (readPresentation(presentation, messages, ReadWidths::Presenter) != 0) {
+        return std::nullopt;
+    }
+    if (presentation.slideCount <= 0) {
+        return "presentation " + inQuotes(file) + ": no slide to show";
+    }
+    if (startSlide > presentation.slideCount) {
+        return "presentation " + inQuotes(file) + " has " +
+               std::to_string(presentation.slideCount) +
+               (presentation.slideCount == 1 ? " slide" : " slides") +
+               ", fewer than the start slide " + std::to_string(startSlide);
+    }
+    return std::nullopt;
+}
+
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
                           const std::string& namesFolder) {
     ShowCheckReport report;

@@ -40,16 +40,23 @@ row 0 out "$usage" -- --help
 row 0 out "$usage" -- -h
 row 0 out "marquelle (Marquelle) $version" -- --version
 row 0 out "marquelle (Marquelle) $version" -- -V
-row 2 err "marquelle: Unknown option 'bogus'." -- --bogus show.PRS
-row 2 err "marquelle: Unknown option 'x'." -- -x
+row 2 err "marquelle: unknown option '--bogus'" -- --bogus show.PRS
+row 2 err "marquelle: unknown option '-x'" -- -x
 row 2 err "marquelle: only one FILE can be opened" -- one.PRS two.PRS
 row 1 err "marquelle: cannot open a display (DISPLAY is not set)" -- show.PRS
+# After "--" a name that starts with a dash is the FILE, as a desktop passes it.
+row 1 err "marquelle: cannot open a display (DISPLAY is not set)" -- -- -odd.PRS
 # A display that is named but not there: the toolkit's own failure, without its abort.
 row 1 err 'marquelle: cannot open a display (DISPLAY=":97")' DISPLAY=:97 -- show.PRS
 
-# The usage of a refused command line follows its first line.
-"$program" --bogus 2>&1 >/dev/null | grep -qxF "$usage" ||
-    { echo "FAIL: no usage on standard error after a refusal"; failures=$((failures + 1)); }
+# A refused command line says what is wrong and where the usage is, in two lines.
+refusal="$("$program" --bogus 2>&1 >/dev/null)"
+[ "$refusal" = "marquelle: unknown option '--bogus'
+Try 'marquelle --help' for more information." ] ||
+    { echo "FAIL: a refusal says '$refusal'"; failures=$((failures + 1)); }
+# The version is followed by the copyright and the licence.
+"$program" --version | grep -qxF "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." ||
+    { echo "FAIL: no licence after the version"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "every command line as expected"
 exit $((failures != 0))

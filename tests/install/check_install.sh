@@ -43,7 +43,7 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version
 # launches that entry.
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $id.desktop"
-grep -qE '^Exec=marquelle --own-folder %f$' "$editor_entry" ||
+grep -qE '^Exec=marquelle --own-folder -- %f$' "$editor_entry" ||
     fail "the editor's entry does not take a file in its own folder"
 type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/marquelle-presentation.xml")"
 for entry in "$editor_entry" "$share/applications/marquelle-present.desktop"; do

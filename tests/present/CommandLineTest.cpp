@@ -29,6 +29,7 @@ struct ArgumentsCase {
     std::string file;
     std::int32_t startSlide;
     std::int32_t cycleMode;
+    std::size_t warnings = 0; // lines said about what the reading passed over
 };
 
 std::ostream& operator<<(std::ostream& out, const ArgumentsCase& arguments) {
@@ -46,6 +47,7 @@ TEST_P(CommandLineTest, ReadsFileStartAndCycle) {
     EXPECT_EQ(read.show.file, expected.file);
     EXPECT_EQ(read.show.startSlide, expected.startSlide);
     EXPECT_EQ(read.show.cycleMode, expected.cycleMode);
+    EXPECT_EQ(read.warnings.size(), expected.warnings) << testing::PrintToString(read.warnings);
 }
 
 const std::string longestName(256, 'n');
@@ -57,14 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
             "FromTheEditor", {"temp.tmp", "0", "1"}, CommandLine::Action::Show, "temp.tmp", 0, 1},
         ArgumentsCase{"FileOnly", {"show.PRS"}, CommandLine::Action::Show, "show.PRS", 0, 0},
         ArgumentsCase{"StartOnly", {"show.PRS", "3"}, CommandLine::Action::Show, "show.PRS", 3, 0},
+        // The atoi reading stands; what it passes over is said.
         ArgumentsCase{"FourArgumentsDropTheCycle",
                       {"a", "2", "1", "x"},
                       CommandLine::Action::Show,
                       "a",
                       2,
-                      0},
-        ArgumentsCase{"AtoiReading", {"a", " -5z", "+7"}, CommandLine::Action::Show, "a", -5, 7},
-        ArgumentsCase{"StartNotANumber", {"a", "abc", "1"}, CommandLine::Action::Show, "a", 0, 1},
+                      0,
+                      1},
+        ArgumentsCase{"SignedNumbers", {"a", "-5", "+1"}, CommandLine::Action::Show, "a", -5, 1},
+        ArgumentsCase{"AtoiReading", {"a", " -5z", "+7"}, CommandLine::Action::Show, "a", -5, 7, 2},
+        ArgumentsCase{
+            "StartNotANumber", {"a", "abc", "1"}, CommandLine::Action::Show, "a", 0, 1, 1},
+        ArgumentsCase{"CycleTwo", {"a", "1", "2"}, CommandLine::Action::Show, "a", 1, 2, 1},
         ArgumentsCase{"OptionsAnywhere",
                       {"--dry-run", "a", "--passes", "3", "4"},
                       CommandLine::Action::Show,
@@ -81,13 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
             "OptionWithoutValue", {"a", "--passes"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"BadScreen", {"--screen", "0x4", "a"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"NegativeStartIsNoOption",
-                      {"a", "-2", "--dry-run", "-1"},
+                      {"a", "-2", "--dry-run", "1"},
                       CommandLine::Action::Show,
                       "a",
                       -2,
-                      -1},
+                      1},
+        // Not the help: a START that is no number.
         ArgumentsCase{
-            "DoubleDashAfterTheFile", {"a", "--", "-h", "1"}, CommandLine::Action::Show, "a", 0, 1},
+            "DoubleDashAfterTheFile", {"a", "--", "-h", "1"}, CommandLine::Action::Show, "a", 0, 1, 1},
         ArgumentsCase{"UnknownShortOption", {"-x", "a"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"ValueForAFlag", {"--check=1", "a"}, CommandLine::Action::Refuse, "", 0, 0},
         ArgumentsCase{"Help", {"--help"}, CommandLine::Action::Help, "", 0, 0},

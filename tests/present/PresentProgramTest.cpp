@@ -111,7 +111,7 @@ TEST_P(PresentNoDisplayTest, SaysSoAndEndsOrPlaysWithoutOne) {
     testing::EnvironmentOverride wayland("WAYLAND_DISPLAY", std::nullopt);
     testing::EnvironmentOverride display("DISPLAY", expected.display);
 
-    const ProgramRun run = runPresent(expected.arguments + " " + show);
+    const ProgramRun run = runPresent(show + " " + expected.arguments);
 
     EXPECT_EQ(run.exitCode, expected.exitCode) << run.err;
     EXPECT_EQ(run.err, expected.expectedErr);
@@ -242,6 +242,7 @@ struct ExitCase {
     int exitCode;
     std::string expectedOut;
     std::string expectedErr;
+    bool exact = false; // the streams hold exactly what is expected, not only that
 };
 
 std::ostream& operator<<(std::ostream& out, const ExitCase& exit) {
@@ -250,35 +251,77 @@ std::ostream& operator<<(std::ostream& out, const ExitCase& exit) {
 
 class PresentExitTest : public ::testing::TestWithParam<ExitCase> {};
 
+// Beside the small show of two slides, one that holds none.
 TEST_P(PresentExitTest, ExitsWithItsCode) {
     const ExitCase& expected = GetParam();
     ShowFolder folder;
+    smallShow(folder);
+    Presentation empty;
+    folder.save(empty, "empty.PRS");
 
     const ProgramRun run = runPresent(expected.arguments);
 
     EXPECT_EQ(run.exitCode, expected.exitCode);
-    EXPECT_NE(run.out.find(expected.expectedOut), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find(expected.expectedErr), std::string::npos) << run.err;
+    if (expected.exact) {
+        EXPECT_EQ(run.out, expected.expectedOut);
+        EXPECT_EQ(run.err, expected.expectedErr);
+    } else {
+        EXPECT_NE(run.out.find(expected.expectedOut), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(expected.expectedErr), std::string::npos) << run.err;
+    }
 }
+
+const std::string tryHelp = "Try 'present --help' for more information.\n";
+
+ExitCase refused(const char* name, std::string arguments, const std::string& problem) {
+    return {name, std::move(arguments), 2, "", "present: " + problem + "\n" + tryHelp, true};
+}
+
+ExitCase cannotStart(const char* name, std::string arguments, const std::string& problem) {
+    return {name, std::move(arguments), 1, "", "present: " + problem + "\n", true};
+}
+
+const std::string tooFew = "presentation \"small.PRS\" has 2 slides, fewer than the start slide 3";
+const std::string noSlide = "presentation \"empty.PRS\": no slide to show";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, PresentExitTest,
-    ::testing::Values(ExitCase{"NoArguments", "", 2, "", "Usage: present FILE"},
-                      ExitCase{"NameTooLong", std::string(257, 'n'), 2, "", "longer than 256"},
-                      ExitCase{"Help", "--help", 0, "Usage: present FILE", ""},
-                      ExitCase{"ShortHelp", "-h", 0, "Usage: present FILE", ""},
-                      ExitCase{"Version", "--version", 0,
-                               std::string("present (Marquelle) ") + MARQUELLE_VERSION + "\n", ""},
-                      ExitCase{"ShortVersion", "-V", 0, "present (Marquelle)", ""},
-                      ExitCase{"UnknownOption", "--loud show.PRS", 2, "",
-                               "present: unknown option --loud\nUsage: present FILE"},
-                      ExitCase{"UnknownShortOption", "-x show.PRS", 2, "",
-                               "present: unknown option -x\nUsage: present FILE"},
-                      // The message box and the black screen as ever, then a failure status.
-                      ExitCase{"UnreadableDryRun", "--dry-run none.PRS", 1, "\"event\":\"end\"",
-                               "cannot read the presentation none.PRS"},
-                      ExitCase{"UnreadableShow", "--press-after 100 none.PRS", 1, "",
-                               "cannot read the presentation none.PRS"}),
+    ::testing::Values(
+        refused("NoArguments", "", "no presentation FILE given"),
+        refused("NameTooLong", std::string(257, 'n'),
+                "the file name is longer than 256 characters"),
+        ExitCase{"Help", "--help", 0, "Usage: present FILE", ""},
+        ExitCase{"ShortHelp", "-h", 0, "Usage: present FILE", ""},
+        ExitCase{"Version", "--version", 0,
+                 std::string("present (Marquelle) ") + MARQUELLE_VERSION +
+                     "\nCopyright (C) 2026 the Marquelle developers\n"
+                     "License GPLv3+: GNU GPL version 3 or later "
+                     "<https://gnu.org/licenses/gpl.html>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n",
+                 "", true},
+        ExitCase{"ShortVersion", "-V", 0, "present (Marquelle)", ""},
+        refused("UnknownOption", "--loud small.PRS", "unknown option '--loud'"),
+        refused("UnknownShortOption", "-x small.PRS", "unknown option '-x'"),
+        // The atoi reading of START and CYCLE stands, and the slip is said.
+        ExitCase{"StartNotANumber", "--dry-run small.PRS abc", 0, "\"start\":0",
+                 "present: START \"abc\" is not a whole number: read as 0\n"},
+        ExitCase{"ArgumentAfterCycle", "--dry-run small.PRS 1 1 x", 0, "\"event\":\"end\"",
+                 "present: \"x\" follows CYCLE: the show plays once\n"},
+        ExitCase{"CycleNotZeroOrOne", "--dry-run --passes 1 small.PRS 1 2", 0,
+                 "\"event\":\"end\"", "present: CYCLE \"2\" is neither 0 nor 1: read as 2\n"},
+        // Past the last slide, or none at all: said before a window, a sound or a trace opens.
+        cannotStart("StartPastTheLast", "small.PRS 3 0", tooFew),
+        cannotStart("DryRunStartPastTheLast", "--dry-run small.PRS 3", tooFew),
+        cannotStart("EmptyShow", "empty.PRS", noSlide),
+        cannotStart("EmptyDryRun", "--dry-run empty.PRS 0 1", noSlide),
+        cannotStart("EmptyRender", "--render empty.mkv empty.PRS", noSlide),
+        ExitCase{"LastSlideStarts", "--dry-run small.PRS 2 0", 0, "\"start\":2", ""},
+        // The message box and the black screen as ever, then a failure status.
+        ExitCase{"UnreadableDryRun", "--dry-run none.PRS", 1, "\"event\":\"end\"",
+                 "cannot read the presentation none.PRS"},
+        ExitCase{"UnreadableShow", "--press-after 100 none.PRS", 1, "",
+                 "cannot read the presentation none.PRS"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 } // namespace

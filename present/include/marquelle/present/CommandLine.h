@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marquelle::present {
 
@@ -18,7 +19,8 @@ struct CommandLine {
     enum class Action { Show, Help, Version, Refuse };
 
     Action action = Action::Show;
-    std::string refusal; // Refuse: what is wrong (empty: no file was given)
+    std::string refusal; // Refuse: what is wrong
+    std::vector<std::string> warnings; // what the line's reading passed over, one line each
     ShowOptions show;
     bool dryRun = false;
     bool check = false;               // --check: check every slide's files, show nothing
@@ -34,8 +36,9 @@ struct CommandLine {
 // ends the options and a minus sign followed by a digit is a number (a START), not an option. An unknown option, a missing value
 // or a value given to an option that takes none refuses the line. The options are one table in
 // CommandLine.cpp, from which the usage is made too. START and CYCLE are read like atoi; with four
-// or more file arguments the cycle is 0. A dry run presses every armed input 1000 ms after it is
-// armed unless
+// or more file arguments the cycle is 0; a START or CYCLE that is not a whole number, a CYCLE
+// other than 0 or 1 and a fourth argument each add a warning. A dry run presses every
+// armed input 1000 ms after it is armed unless
 // `--inputs` is given without `--press-after`, and ends a cycling show after two passes unless
 // `--passes` says otherwise. `--check` and `--dry-run` exclude each other. `--render OUT` (with
 // `--progress`) plays as a dry run does, on a 1920x1080 screen unless `--screen` gives another
@@ -48,5 +51,7 @@ std::int32_t readDecimal(std::string_view text);
 
 std::string usageText();
 std::string versionText();
+// A refused command line's message: what is wrong, then where to find the usage.
+std::string refusalText(const CommandLine& commandLine);
 
 } // namespace marquelle::present

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,10 @@ struct ShowCheckReport {
 // stands for the folder of `file` where relative names are looked for, when not empty.
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
                           const std::string& namesFolder = {});
+
+// Why the presentation `file` cannot be shown from `startSlide`, asked before anything opens: it
+// holds no slide, or fewer than the start slide (one at or below 1 means the first). Nothing when
+// the show can start, and when it cannot be read: the show itself reports that, as ever.
+std::optional<std::string> startProblem(const std::string& file, std::int32_t startSlide);
 
 } // namespace marquelle::present
