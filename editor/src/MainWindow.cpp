@@ -53,6 +53,7 @@ MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     connect(mUi->actionHelp, &QAction::triggered, this, &MainWindow::onHelp);
     connect(mUi->actionAbout, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(mUi->actionContact, &QAction::triggered, this, &MainWindow::onContact);
+    addShortcuts();
     onCreate();
 }
 
@@ -60,6 +61,15 @@ MainWindow::~MainWindow() {
     if (mPresentation.frameWindow == static_cast<QWidget*>(this)) {
         mPresentation.frameWindow = nullptr;
     }
+}
+
+// The keys desktop programs have for these commands, shown in the menu beside them.
+void MainWindow::addShortcuts() {
+    mUi->actionNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mUi->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mUi->actionSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mUi->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MainWindow::onCreate() {

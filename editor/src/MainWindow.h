@@ -66,6 +66,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
 
   private:
     void onCreate();
+    void addShortcuts();
     void onNew();
     void onOpen();
     void onClose();

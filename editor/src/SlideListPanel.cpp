@@ -8,6 +8,7 @@
 #include "marquelle/platform/Dialogs.h"
 #include "ui_SlideListPanel.h"
 
+#include <QShortcut>
 #include <QSignalBlocker>
 
 namespace marquelle::editor {
@@ -33,6 +34,7 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->removeButton, &QPushButton::clicked, this, &SlideListPanel::onRemove);
     connect(mUi->presentButton, &QPushButton::clicked, this, &SlideListPanel::onPresent);
     connect(mUi->startAtButton, &QPushButton::clicked, this, &SlideListPanel::onStartAt);
+    addShortcuts();
     onInitDialog();
 }
 
@@ -41,6 +43,18 @@ SlideListPanel::~SlideListPanel() {
     if (mPresentation.panelWindow == static_cast<QWidget*>(this)) {
         mPresentation.panelWindow = nullptr;
     }
+}
+
+// Keys for the panel's buttons anywhere in the main window; Enter on the list opens the
+// highlighted slide's settings as a double click does.
+void SlideListPanel::addShortcuts() {
+    const auto add = [this](const QKeySequence& keys, void (SlideListPanel::*handler)()) {
+        new QShortcut(keys, this, this, handler, Qt::WindowShortcut);
+    };
+    add(QKeySequence(Qt::Key_F5), &SlideListPanel::onPresent);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F5), &SlideListPanel::onStartAt);
+    add(QKeySequence(Qt::Key_Insert), &SlideListPanel::onAdd);
+    add(QKeySequence(Qt::Key_Delete), &SlideListPanel::onRemove);
 }
 
 void SlideListPanel::showEntries(const std::vector<std::string>& entries) {

@@ -57,6 +57,7 @@ class SlideListPanel final : public QFrame {
 
   private:
     void highlight();
+    void addShortcuts();
     void onInitDialog();
     void onListSelect();
     void onListEnter();

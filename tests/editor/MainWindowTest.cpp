@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindow.h"
 #include "EditorFixture.h"
+#include "SlideList.h"
 #include "SlideListPanel.h"
 #include "StartupSound.h"
 #include "TerminationSignals.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +69,7 @@ class MainWindowTest : public QObject {
     void logoComesAtOnceWithoutSound();
     void defaultsWrittenAtExitOnlyWhenChanged_data();
     void defaultsWrittenAtExitOnlyWhenChanged();
+    void shortcutsAreShownAndAct();
 };
 
 void MainWindowTest::mainWindowSizeRule_data() {
@@ -291,6 +294,50 @@ void MainWindowTest::defaultsWrittenAtExitOnlyWhenChanged() {
         QCOMPARE(after, changeHere ? "\r\n/sounds/\r\n" + atStart.substr(4) : byTheOther);
     }
     QVERIFY(fixture.answers.messages.empty());
+}
+
+void MainWindowTest::shortcutsAreShownAndAct() {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    editor::MainWindow window(presentation, fixture.services);
+    QStringList menu;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty()) {
+            menu << action->text() + " " + action->shortcut().toString();
+        }
+    }
+    menu.sort();
+    QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Save... Ctrl+S",
+                                "E&xit... Ctrl+Q", "Save &As... Ctrl+Shift+S"}));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(window.commands().activePanel() != nullptr);
+    for (const char* name : {"one", "two", "three"}) {
+        test::addDescribedSlide(presentation, name);
+    }
+    editor::FillSlideList(presentation, presentation.panelWindow);
+    auto* panel = static_cast<QWidget*>(window.commands().activePanel());
+    panel->findChild<QListWidget*>("slideList")->setCurrentRow(1);
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keyClick(&window, Qt::Key_F5, Qt::ShiftModifier);
+    QCOMPARE(fixture.sessions.started.size(), std::size_t{2});
+    QCOMPARE(fixture.sessions.started[0].arguments.at(1), std::string("0"));
+    QCOMPARE(fixture.sessions.started[1].arguments.at(1), std::string("2"));
+
+    fixture.answers.messages.clear();
+    fixture.answers.messageAnswers = {platform::MBID_NO};
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QCOMPARE(fixture.messageTitles(), QString("Be Careful"));
+
+    QTest::keyClick(&window, Qt::Key_Insert);
+    auto* settings = static_cast<QWidget*>(presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    QCOMPARE(presentation.slideCount, 4);
+    QTest::mouseClick(settings->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    QCOMPARE(presentation.slideCount, 3);
 }
 
 QTEST_MAIN(MainWindowTest)
