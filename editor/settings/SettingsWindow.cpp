@@ -291,6 +291,11 @@ void SettingsWindow::onOk() {
         mPresentation.modified = 1;
     }
     mPresentation.newSlidePending = 0;
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
+        panel != nullptr && !mEdit.defaultsMode()) {
+        panel->settingsKept();
+    }
     closeWindow();
 }
 

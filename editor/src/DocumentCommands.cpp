@@ -20,7 +20,7 @@ constexpr const char* saveCurrentTitle = "Save Current Presentation";
 
 DocumentCommands::DocumentCommands(Presentation& presentation, DocumentWindow& window,
                                    EditorServices& services)
-    : mPresentation(presentation), mWindow(window), mServices(services) {}
+    : mPresentation(presentation), mWindow(window), mServices(services), mHistory(presentation) {}
 
 // A box that could not be shown answers none of its buttons; that counts as Cancel (or No
 // where there is no Cancel), so nothing is lost or written on a guess.
@@ -75,6 +75,7 @@ int DocumentCommands::save() {
                          [this](const std::string& path) { return mayReplace(path); });
     if (result == 0) {
         mKnownFile = stampOf(mPresentation.fileName.str());
+        mHistory.markSaved();
     }
     return result;
 }
@@ -110,6 +111,7 @@ int DocumentCommands::onNew() {
     if (mPresentation.slideCount != 0) {
         clearPresentation(mPresentation);
     }
+    mHistory.clear();
     mPresentation.untitled = 1;
     mPresentation.modified = 1;
     showFileInTitle();
@@ -150,6 +152,7 @@ void DocumentCommands::readChosenPresentation() {
     // A file that could not be read leaves an empty show that is not that file: saving it must
     // ask for a name rather than overwrite what could not be read.
     const bool read = readPresentation(mPresentation, mServices.dialogs) == 0;
+    mHistory.clear();
     mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
     mKnownFile = read ? stampOf(mPresentation.fileName.str()) : std::nullopt;
@@ -177,6 +180,7 @@ void DocumentCommands::onClose() {
 void DocumentCommands::becomeClosed() {
     dismissActivePanel();
     clearPresentation(mPresentation);
+    mHistory.clear();
     mWindow.setTitle("Marquelle");
     mPresentation.modified = 0;
     mPresentation.untitled = 0;

@@ -3,6 +3,7 @@
 
 #include "ChooseFile.h"
 #include "EditorServices.h"
+#include "ShowHistory.h"
 #include "marquelle/document/Presentation.h"
 #include "marquelle/platform/Dialogs.h"
 
@@ -54,6 +55,7 @@ class DocumentCommands {
     void writeDefaultsAtEnd(MessageSink& messages);
 
     [[nodiscard]] WindowHandle activePanel() const { return mActivePanel; }
+    [[nodiscard]] ShowHistory& history() { return mHistory; }
 
   private:
     // What tells a file's version apart: where it lies, its size and its modification time.
@@ -86,6 +88,7 @@ class DocumentCommands {
     WindowHandle mActivePanel = nullptr;
     std::optional<std::string> mDefaultsRead;
     std::optional<FileStamp> mKnownFile;
+    ShowHistory mHistory;
 };
 
 } // namespace marquelle::editor

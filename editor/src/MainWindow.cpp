@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <iostream>
@@ -70,6 +71,22 @@ void MainWindow::addShortcuts() {
     mUi->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mUi->actionSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mUi->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QUndoStack& steps = mCommands.history().stack();
+    QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = steps.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // After the menu's own items, before Exit and its separator.
+    const QList<QAction*> items = mUi->fileMenu->actions();
+    const qsizetype exitAt = items.indexOf(mUi->actionExit);
+    QAction* before =
+        exitAt > 0 && items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : mUi->actionExit;
+    mUi->fileMenu->insertSeparator(before);
+    mUi->fileMenu->insertActions(before, {undo, redo});
 }
 
 void MainWindow::onCreate() {
@@ -107,7 +124,8 @@ WindowHandle MainWindow::dialogOwner() {
 }
 
 WindowHandle MainWindow::createPanel(Presentation& presentation) {
-    auto* panel = new SlideListPanel(presentation, mServices, mUi->clientArea);
+    auto* panel =
+        new SlideListPanel(presentation, mServices, mUi->clientArea, &mCommands.history());
     platform::scaleTemplate(*panel, platform::templateScaleForPrimaryScreen());
     keepPanelOnClientBottom();
     panel->show();

@@ -14,9 +14,9 @@
 namespace marquelle::editor {
 
 SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& services,
-                               QWidget* parent)
+                               QWidget* parent, ShowHistory* history)
     : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation),
-      mServices(services) {
+      mServices(services), mHistory(history) {
     mUi->setupUi(this);
     connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
             &SlideListPanel::onListSelect);
@@ -101,6 +101,7 @@ void SlideListPanel::onListSelect() {
 
 void SlideListPanel::onListEnter() {
     mSelectedSlide = selectedIndex() + 1;
+    noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
 }
@@ -109,6 +110,31 @@ void SlideListPanel::onListEnter() {
 void SlideListPanel::onCycleChanged(bool checked) {
     mSelectedSlide = selectedIndex() + 1;
     mCyclePresentation = checked;
+    if (mHistory != nullptr) {
+        ShowState before = mHistory->state();
+        before.cycle = !checked;
+        mHistory->record(QStringLiteral("Cycle Presentation"), before);
+    }
+}
+
+void SlideListPanel::showCycle(bool cycle) {
+    const QSignalBlocker blocker(mUi->cycleCheckBox);
+    mUi->cycleCheckBox->setChecked(cycle);
+    mCyclePresentation = cycle;
+}
+
+void SlideListPanel::settingsKept() {
+    if (mHistory != nullptr && mBeforeSettings) {
+        mHistory->record(mSettingsStep, *mBeforeSettings);
+    }
+    mBeforeSettings.reset();
+}
+
+void SlideListPanel::noteBeforeSettings(const QString& step) {
+    if (mHistory != nullptr) {
+        mBeforeSettings = mHistory->state();
+        mSettingsStep = step;
+    }
 }
 
 // The list shows the new slide only once the settings window keeps it.
@@ -122,6 +148,7 @@ void SlideListPanel::onAdd() {
              static_cast<QWidget*>(this)});
         return;
     }
+    noteBeforeSettings(QStringLiteral("Add"));
     ++mPresentation.slideCount;
     mPresentation.currentSlide = mPresentation.slideCount;
     AddSlide(mPresentation);
@@ -129,6 +156,7 @@ void SlideListPanel::onAdd() {
 }
 
 void SlideListPanel::onView() {
+    noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
 }
@@ -137,7 +165,11 @@ void SlideListPanel::onRemove() {
     if (selectedIndex() < 0) {
         return;
     }
-    RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs);
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    if (RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs) == 0 && before) {
+        mHistory->record(QStringLiteral("Remove"), *before);
+    }
 }
 
 void SlideListPanel::onPresent() {

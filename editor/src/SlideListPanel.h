@@ -2,12 +2,14 @@
 #pragma once
 
 #include "EditorServices.h"
+#include "ShowHistory.h"
 #include "marquelle/document/Presentation.h"
 
 #include <QFrame>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,9 @@ class SlideListPanel final : public QFrame {
     Q_OBJECT
 
   public:
-    SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent);
+    // `history`, when given, takes each change made from the panel as a step of undo.
+    SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent,
+                   ShowHistory* history = nullptr);
     ~SlideListPanel() override;
 
     // Replaces the list's entries; the slide last selected stays highlighted (and is where the
@@ -54,10 +58,16 @@ class SlideListPanel final : public QFrame {
     [[nodiscard]] std::int32_t selectedSlide() const { return mSelectedSlide; }
     void forgetSelectedSlide() { mSelectedSlide = 0; }
     [[nodiscard]] bool cyclePresentation() const { return mCyclePresentation; }
+    // Shows the Cycle check box so, as undo puts it back: no step of its own.
+    void showCycle(bool cycle);
+    // The settings window kept its slide (OK): a step of undo from the show as it was when the
+    // window opened.
+    void settingsKept();
 
   private:
     void highlight();
     void addShortcuts();
+    void noteBeforeSettings(const QString& step);
     void onInitDialog();
     void onListSelect();
     void onListEnter();
@@ -73,6 +83,9 @@ class SlideListPanel final : public QFrame {
     EditorServices& mServices;
     std::int32_t mSelectedSlide = 0;
     bool mCyclePresentation = false;
+    ShowHistory* mHistory;
+    std::optional<ShowState> mBeforeSettings;
+    QString mSettingsStep;
 };
 
 } // namespace marquelle::editor

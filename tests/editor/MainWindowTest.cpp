@@ -307,8 +307,9 @@ void MainWindowTest::shortcutsAreShownAndAct() {
         }
     }
     menu.sort();
-    QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Save... Ctrl+S",
-                                "E&xit... Ctrl+Q", "Save &As... Ctrl+Shift+S"}));
+    QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Redo Ctrl+Shift+Z",
+                                "&Save... Ctrl+S", "&Undo Ctrl+Z", "E&xit... Ctrl+Q",
+                                "Save &As... Ctrl+Shift+S"}));
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));

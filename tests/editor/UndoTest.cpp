@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and Redo through the main window's keys: each change to the show is one step, and the
+// saved file after Undo is the file from before the change, byte for byte.
+#include "EditorFixture.h"
+#include "MainWindow.h"
+#include "SlideListPanel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <fstream>
+#include <functional>
+
+using namespace marquelle;
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct EditorOnShow {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    std::unique_ptr<editor::MainWindow> window;
+    std::filesystem::path file;
+
+    EditorOnShow() {
+        Presentation onDisk;
+        for (const char* name : {"one", "two", "three"}) {
+            test::addDescribedSlide(onDisk, name);
+        }
+        file = fixture.folder / "show.PRS";
+        onDisk.fileName = file.string();
+        writePresentation(onDisk, fixture.answers);
+        window = std::make_unique<editor::MainWindow>(presentation, fixture.services);
+        window->commands().openFile(file.string());
+        window->show();
+    }
+
+    QWidget& panel() { return *static_cast<QWidget*>(window->commands().activePanel()); }
+    QListWidget& list() { return *panel().findChild<QListWidget*>("slideList"); }
+    void keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(window.get(), key, modifiers);
+    }
+    // The settings window over the panel: a change, then OK.
+    void settingsOk(const std::function<void(QWidget&)>& change) {
+        auto* settings = static_cast<QWidget*>(presentation.settingsFrame);
+        QVERIFY(settings != nullptr);
+        change(*settings);
+        QTest::mouseClick(settings->findChildren<QPushButton*>("okButton").constFirst(),
+                          Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class UndoTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void undoAndRedoRoundTrip_data();
+    void undoAndRedoRoundTrip();
+    void undoToTheSavedStateIsUnmodified();
+    void cycleIsAStepToo();
+};
+
+void UndoTest::undoAndRedoRoundTrip_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("move by the Order field") << "move";
+    QTest::newRow("a slide's settings") << "describe";
+    QTest::newRow("add") << "add";
+}
+
+void UndoTest::undoAndRedoRoundTrip() {
+    QFETCH(QString, change);
+    EditorOnShow editor;
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    const std::string before = bytesOf(editor.file);
+    editor.list().setCurrentRow(2);
+    if (change == "remove") {
+        editor.fixture.answers.messageAnswers = {platform::MBID_YES};
+        editor.keys(Qt::Key_Delete, Qt::NoModifier);
+    } else if (change == "move") {
+        editor.panel().findChild<QPushButton*>("viewButton")->click();
+        editor.settingsOk(
+            [](QWidget& settings) { settings.findChild<QSpinBox*>("orderSpin")->setValue(1); });
+    } else if (change == "describe") {
+        editor.panel().findChild<QPushButton*>("viewButton")->click();
+        editor.settingsOk([](QWidget& settings) {
+            settings.findChild<QLineEdit*>("descriptionEdit")->setText("Finale");
+        });
+    } else {
+        editor.keys(Qt::Key_Insert, Qt::NoModifier);
+        editor.settingsOk([](QWidget&) {});
+    }
+    QCOMPARE(editor.presentation.modified, 1);
+    editor.keys(Qt::Key_S);
+    const std::string after = bytesOf(editor.file);
+    QVERIFY(after != before);
+
+    editor.keys(Qt::Key_Z);
+    QCOMPARE(editor.presentation.modified, 1);
+    editor.keys(Qt::Key_S);
+    QCOMPARE(bytesOf(editor.file), before);
+
+    editor.keys(Qt::Key_Y);
+    editor.keys(Qt::Key_S);
+    QCOMPARE(bytesOf(editor.file), after);
+    editor.keys(Qt::Key_Z);
+    editor.keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.keys(Qt::Key_S);
+    QCOMPARE(bytesOf(editor.file), after);
+    QCOMPARE(editor.list().count(), editor.presentation.slideCount);
+}
+
+void UndoTest::undoToTheSavedStateIsUnmodified() {
+    EditorOnShow editor;
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    editor.list().setCurrentRow(0);
+    editor.fixture.answers.messageAnswers = {platform::MBID_YES};
+    editor.keys(Qt::Key_Delete, Qt::NoModifier);
+    QCOMPARE(editor.presentation.slideCount, 2);
+    QCOMPARE(editor.presentation.modified, 1);
+
+    editor.keys(Qt::Key_Z);
+
+    QCOMPARE(editor.presentation.slideCount, 3);
+    QCOMPARE(editor.presentation.modified, 0);
+    QCOMPARE(editor.list().item(0)->text(), QString("1  one"));
+}
+
+void UndoTest::cycleIsAStepToo() {
+    EditorOnShow editor;
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    auto* cycle = editor.panel().findChild<QCheckBox*>("cycleCheckBox");
+    cycle->click();
+    QVERIFY(cycle->isChecked());
+
+    editor.keys(Qt::Key_Z);
+    QVERIFY(!cycle->isChecked());
+    QVERIFY(!static_cast<editor::SlideListPanel&>(editor.panel()).cyclePresentation());
+    editor.keys(Qt::Key_Y);
+    QVERIFY(cycle->isChecked());
+}
+
+QTEST_MAIN(UndoTest)
+#include "UndoTest.moc"
