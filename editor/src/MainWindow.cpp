@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "AddPictures.h"
 #include "ContactBox.h"
 #include "Logo.h"
 #include "PresentNow.h"
@@ -72,6 +73,12 @@ void MainWindow::addShortcuts() {
     mUi->actionSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mUi->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    auto* addPictures = new QAction(QStringLiteral("Add &Pictures..."), this);
+    addPictures->setObjectName(QStringLiteral("actionAddPictures"));
+    addPictures->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(addPictures, &QAction::triggered, this,
+            [this] { AddPictures(mPresentation, mServices, mCommands.history()); });
+
     QUndoStack& steps = mCommands.history().stack();
     QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
@@ -86,7 +93,7 @@ void MainWindow::addShortcuts() {
     QAction* before =
         exitAt > 0 && items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : mUi->actionExit;
     mUi->fileMenu->insertSeparator(before);
-    mUi->fileMenu->insertActions(before, {undo, redo});
+    mUi->fileMenu->insertActions(before, {addPictures, undo, redo});
 }
 
 void MainWindow::onCreate() {

@@ -308,8 +308,8 @@ void MainWindowTest::shortcutsAreShownAndAct() {
     }
     menu.sort();
     QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Redo Ctrl+Shift+Z",
-                                "&Save... Ctrl+S", "&Undo Ctrl+Z", "E&xit... Ctrl+Q",
-                                "Save &As... Ctrl+Shift+S"}));
+                                "&Save... Ctrl+S", "&Undo Ctrl+Z", "Add &Pictures... Ctrl+Shift+A",
+                                "E&xit... Ctrl+Q", "Save &As... Ctrl+Shift+S"}));
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Undo and Redo through the main window's keys: each change to the show is one step, and the
-// saved file after Undo is the file from before the change, byte for byte.
+// Changes to the show through the main window's keys, and their undoing: each change is one
+// step, and the saved file after Undo is the file from before the change, byte for byte.
+#include "AddPictures.h"
 #include "EditorFixture.h"
 #include "MainWindow.h"
 #include "SlideListPanel.h"
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -68,6 +70,9 @@ class UndoTest : public QObject {
     void undoAndRedoRoundTrip();
     void undoToTheSavedStateIsUnmodified();
     void cycleIsAStepToo();
+    void picturesSortAsAPersonSortsNames_data();
+    void picturesSortAsAPersonSortsNames();
+    void addPicturesInsertsAfterTheHighlightedSlideInOneStep();
 };
 
 void UndoTest::undoAndRedoRoundTrip_data() {
@@ -148,6 +153,65 @@ void UndoTest::cycleIsAStepToo() {
     QVERIFY(!static_cast<editor::SlideListPanel&>(editor.panel()).cyclePresentation());
     editor.keys(Qt::Key_Y);
     QVERIFY(cycle->isChecked());
+}
+
+void UndoTest::picturesSortAsAPersonSortsNames_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("numbers as numbers")
+        << QStringList{"p10.jpg", "p2.jpg", "p1.jpg"} << QStringList{"p1.jpg", "p2.jpg", "p10.jpg"};
+    QTest::newRow("case aside") << QStringList{"b.png", "A.png", "a2.png"}
+                                << QStringList{"A.png", "a2.png", "b.png"};
+    QTest::newRow("leading zeros") << QStringList{"img 010.bmp", "img 9.bmp", "img 0011.bmp"}
+                                   << QStringList{"img 9.bmp", "img 010.bmp", "img 0011.bmp"};
+    QTest::newRow("shorter first")
+        << QStringList{"dawn 2.bmp", "dawn.bmp"} << QStringList{"dawn 2.bmp", "dawn.bmp"};
+}
+
+void UndoTest::picturesSortAsAPersonSortsNames() {
+    QFETCH(QStringList, names);
+    std::vector<std::string> files;
+    for (const QString& name : names) {
+        files.push_back(name.toStdString());
+    }
+    std::sort(files.begin(), files.end(), editor::namedBefore);
+    QStringList sorted;
+    for (const std::string& file : files) {
+        sorted << QString::fromStdString(file);
+    }
+    QTEST(sorted, "sorted");
+}
+
+void UndoTest::addPicturesInsertsAfterTheHighlightedSlideInOneStep() {
+    EditorOnShow editor;
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    const std::string before = bytesOf(editor.file);
+    editor.presentation.defaults.fitToScreen = 1;
+    editor.list().setCurrentRow(0);
+    editor.fixture.answers.fileAnswers.push_back(editor.fixture.inFolder("@/p10.bmp") + "\n" +
+                                                 editor.fixture.inFolder("@/p2.bmp") + "\n" +
+                                                 editor.fixture.inFolder("@/P1.jpg"));
+
+    editor.keys(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+
+    QCOMPARE(editor.fixture.answers.fileDialogs.size(), std::size_t{1});
+    QVERIFY(editor.fixture.answers.fileDialogs[0].multiple);
+    QStringList shown;
+    for (int row = 0; row < editor.list().count(); ++row) {
+        shown << editor.list().item(row)->text();
+    }
+    QCOMPARE(shown, (QStringList{"1  one", "2  P1", "3  p2", "4  p10", "5  two", "6  three"}));
+    QCOMPARE(editor.list().currentRow(), 3);
+    const Slide* second = slideAt(editor.presentation, 2);
+    QCOMPARE(second->imageFile.str(), editor.fixture.inFolder("@/P1.jpg"));
+    QCOMPARE(second->fitToScreen, 1);
+    QCOMPARE(editor.presentation.modified, 1);
+
+    editor.keys(Qt::Key_Z);
+    QCOMPARE(editor.presentation.slideCount, 3);
+    QCOMPARE(editor.presentation.modified, 0);
+    editor.keys(Qt::Key_S);
+    QCOMPARE(bytesOf(editor.file), before);
 }
 
 QTEST_MAIN(UndoTest)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -203,7 +204,9 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(request.multiple       ? QFileDialog::ExistingFiles
+                       : request.existingOnly ? QFileDialog::ExistingFile
+                                              : QFileDialog::AnyFile);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     // The size, type and date columns show whole; the name takes what is left.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 460)));
@@ -228,7 +231,13 @@ FileDialogResult QtDialogs::fileDialog(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {true, request.fullFile};
     }
-    return {true, dialog.selectedFiles().constFirst().toStdString()};
+    FileDialogResult result{true, dialog.selectedFiles().constFirst().toStdString()};
+    if (request.multiple) {
+        for (const QString& file : dialog.selectedFiles()) {
+            result.files.push_back(QFile::encodeName(file).toStdString());
+        }
+    }
+    return result;
 }
 
 void QtDialogs::alarm(AlarmKind) {

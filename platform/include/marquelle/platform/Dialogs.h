@@ -48,11 +48,14 @@ struct FileDialogRequest {
     bool existingOnly = true;
     // Filters offered after the pattern of `fullFile`, each as "Name (*.A *.B)".
     std::vector<std::string> moreFilters{};
+    // true: several existing files may be chosen at once, all of them in `files`.
+    bool multiple = false;
 };
 
 struct FileDialogResult {
     bool shown = false; // false: the dialog could not be brought up
     std::string fullFile;
+    std::vector<std::string> files{}; // with `multiple`: every file chosen (none on cancel)
 };
 
 enum class AlarmKind { Error, Warning, Note };
