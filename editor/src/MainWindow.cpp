@@ -133,6 +133,10 @@ WindowHandle MainWindow::dialogOwner() {
 WindowHandle MainWindow::createPanel(Presentation& presentation) {
     auto* panel =
         new SlideListPanel(presentation, mServices, mUi->clientArea, &mCommands.history());
+    // Queued: the open dismisses the panel that reports the drop.
+    connect(
+        panel, &SlideListPanel::showFileDropped, this,
+        [this](const std::string& path) { mCommands.openFile(path); }, Qt::QueuedConnection);
     platform::scaleTemplate(*panel, platform::templateScaleForPrimaryScreen());
     keepPanelOnClientBottom();
     panel->show();

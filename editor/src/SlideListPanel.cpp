@@ -1,17 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideListPanel.h"
 
+#include "AddPictures.h"
 #include "PresentNow.h"
 #include "SettingsWindow.h"
 #include "SlideList.h"
+#include "SlideOrder.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 #include "ui_SlideListPanel.h"
 
+#include <QDataStream>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace marquelle::editor {
+namespace {
+
+// What the list's model puts on the clipboard of a drag of its entries.
+QString slidesFormat() {
+    return QStringLiteral("application/x-qabstractitemmodeldatalist");
+}
+
+// The rows of the entries a drag carries, read from the model's own encoding.
+QList<int> draggedRows(const QMimeData& data) {
+    QByteArray encoded = data.data(slidesFormat());
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    QList<int> rows;
+    while (!stream.atEnd()) {
+        int row = 0;
+        int column = 0;
+        QMap<int, QVariant> roles;
+        stream >> row >> column >> roles;
+        if (stream.status() != QDataStream::Ok) {
+            break;
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
 
 SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& services,
                                QWidget* parent, ShowHistory* history)
@@ -35,6 +70,7 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->presentButton, &QPushButton::clicked, this, &SlideListPanel::onPresent);
     connect(mUi->startAtButton, &QPushButton::clicked, this, &SlideListPanel::onStartAt);
     addShortcuts();
+    acceptDrops();
     onInitDialog();
 }
 
@@ -55,6 +91,112 @@ void SlideListPanel::addShortcuts() {
     add(QKeySequence(Qt::SHIFT | Qt::Key_F5), &SlideListPanel::onStartAt);
     add(QKeySequence(Qt::Key_Insert), &SlideListPanel::onAdd);
     add(QKeySequence(Qt::Key_Delete), &SlideListPanel::onRemove);
+}
+
+// Pictures and shows dropped from a file manager, and slides dragged within the list. The
+// list's own moves are not used: the show is changed and the list refilled from it.
+void SlideListPanel::acceptDrops() {
+    QListWidget* list = mUi->slideList;
+    list->setDragEnabled(true);
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    list->setDragDropMode(QAbstractItemView::DragDrop);
+    list->setDropIndicatorShown(true);
+    list->viewport()->installEventFilter(this);
+}
+
+std::int32_t SlideListPanel::dropIndex(const QPoint& position) const {
+    const QListWidget* list = mUi->slideList;
+    QListWidgetItem* item = list->itemAt(position);
+    if (item == nullptr) {
+        return mPresentation.slideCount;
+    }
+    const QRect rect = list->visualItemRect(item);
+    const int row = list->row(item);
+    return std::min(position.y() >= rect.center().y() ? row + 1 : row, mPresentation.slideCount);
+}
+
+bool SlideListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != mUi->slideList->viewport() || !isEnabled()) {
+        return QFrame::eventFilter(watched, event);
+    }
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return QFrame::eventFilter(watched, event);
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    const bool files = data->hasUrls();
+    const bool slides = data->hasFormat(slidesFormat());
+    if (!files && !slides) {
+        return QFrame::eventFilter(watched, event);
+    }
+    // A copy to the list's eyes, so that it never removes the dragged entry itself.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        const std::int32_t index = dropIndex(drop->position().toPoint());
+        if (files) {
+            dropFiles(data->urls(), index);
+        } else {
+            const QList<int> rows = draggedRows(*data);
+            if (rows.size() == 1) {
+                dropSlide(rows.front() + 1, index);
+            }
+        }
+    }
+    return true;
+}
+
+void SlideListPanel::dropFiles(const QList<QUrl>& urls, std::int32_t index) {
+    std::vector<std::string> pictures;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (url.toLocalFile().endsWith(QStringLiteral(".PRS"), Qt::CaseInsensitive)) {
+            emit showFileDropped(path);
+            return;
+        }
+        if (path.size() <= PathString::capacity) {
+            pictures.push_back(path);
+        }
+    }
+    if (pictures.empty()) {
+        return;
+    }
+    std::sort(pictures.begin(), pictures.end(), namedBefore);
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    const std::int32_t added = insertPictureSlides(mPresentation, pictures, index);
+    if (added == 0) {
+        return;
+    }
+    mPresentation.modified = 1;
+    mSelectedSlide = index + added;
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    if (before) {
+        mHistory->record(QStringLiteral("Add Pictures"), *before);
+    }
+}
+
+void SlideListPanel::dropSlide(std::int32_t from, std::int32_t index) {
+    const std::int32_t to =
+        std::clamp(index >= from ? index : index + 1, 1, std::max(mPresentation.slideCount, 1));
+    if (from < 1 || from > mPresentation.slideCount || to == from) {
+        return;
+    }
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    moveSlide(mPresentation, from, to);
+    renumberSlides(mPresentation);
+    mPresentation.modified = 1;
+    mSelectedSlide = to;
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    if (before) {
+        mHistory->record(QStringLiteral("Move"), *before);
+    }
 }
 
 void SlideListPanel::showEntries(const std::vector<std::string>& entries) {

@@ -6,6 +6,7 @@
 #include "marquelle/document/Presentation.h"
 
 #include <QFrame>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
@@ -64,10 +65,22 @@ class SlideListPanel final : public QFrame {
     // window opened.
     void settingsKept();
 
+  signals:
+    // A show file was dropped on the list: to be opened as File > Open opens it.
+    void showFileDropped(const std::string& path);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void highlight();
     void addShortcuts();
     void noteBeforeSettings(const QString& step);
+    void acceptDrops();
+    // Where a drop at `position` (in the list's viewport) goes: the number of slides before it.
+    [[nodiscard]] std::int32_t dropIndex(const QPoint& position) const;
+    void dropFiles(const QList<QUrl>& urls, std::int32_t index);
+    void dropSlide(std::int32_t from, std::int32_t index);
     void onInitDialog();
     void onListSelect();
     void onListEnter();

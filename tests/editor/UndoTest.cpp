@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -24,6 +25,27 @@ namespace {
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+QStringList shownEntries(QListWidget& list) {
+    QStringList shown;
+    for (int row = 0; row < list.count(); ++row) {
+        shown << list.item(row)->text();
+    }
+    return shown;
+}
+
+// A drop on the list as a file manager or the list's own drag makes it.
+void dropOnList(QListWidget& list, QMimeData* data, const QPoint& position) {
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(position, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(position, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    QDropEvent drop(QPointF(position), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    delete data;
 }
 
 struct EditorOnShow {
@@ -73,6 +95,9 @@ class UndoTest : public QObject {
     void picturesSortAsAPersonSortsNames_data();
     void picturesSortAsAPersonSortsNames();
     void addPicturesInsertsAfterTheHighlightedSlideInOneStep();
+    void droppedPicturesGoWhereDropped();
+    void aDraggedSlideMovesAndRenumbers();
+    void aDroppedShowOpensAsOpenOpensIt();
 };
 
 void UndoTest::undoAndRedoRoundTrip_data() {
@@ -212,6 +237,62 @@ void UndoTest::addPicturesInsertsAfterTheHighlightedSlideInOneStep() {
     QCOMPARE(editor.presentation.modified, 0);
     editor.keys(Qt::Key_S);
     QCOMPARE(bytesOf(editor.file), before);
+}
+
+void UndoTest::droppedPicturesGoWhereDropped() {
+    EditorOnShow editor;
+    auto* data = new QMimeData;
+    data->setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(editor.fixture.inFolder("@/b10.png"))),
+         QUrl::fromLocalFile(QString::fromStdString(editor.fixture.inFolder("@/b9.png")))});
+    // On the lower half of the first entry: after the first slide.
+    const QRect first = editor.list().visualItemRect(editor.list().item(0));
+
+    dropOnList(editor.list(), data, first.center() + QPoint(0, 2));
+
+    QCOMPARE(shownEntries(editor.list()),
+             (QStringList{"1  one", "2  b9", "3  b10", "4  two", "5  three"}));
+    QCOMPARE(editor.presentation.modified, 1);
+    editor.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    editor.keys(Qt::Key_Z);
+    QCOMPARE(shownEntries(editor.list()), (QStringList{"1  one", "2  two", "3  three"}));
+}
+
+void UndoTest::aDraggedSlideMovesAndRenumbers() {
+    EditorOnShow editor;
+    QListWidget& list = editor.list();
+    QMimeData* data = list.model()->mimeData({list.model()->index(0, 0)});
+    const QRect last = list.visualItemRect(list.item(2));
+
+    dropOnList(list, data, last.center() + QPoint(0, 2));
+
+    QCOMPARE(shownEntries(list), (QStringList{"1  two", "2  three", "3  one"}));
+    QCOMPARE(list.currentRow(), 2);
+    QCOMPARE(slideAt(editor.presentation, 3)->order, 3);
+    editor.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    editor.keys(Qt::Key_Z);
+    QCOMPARE(shownEntries(list), (QStringList{"1  one", "2  two", "3  three"}));
+}
+
+void UndoTest::aDroppedShowOpensAsOpenOpensIt() {
+    EditorOnShow editor;
+    Presentation other;
+    test::addDescribedSlide(other, "elsewhere");
+    other.fileName = editor.fixture.inFolder("@/other.PRS");
+    writePresentation(other, editor.fixture.answers);
+    editor.presentation.modified = 1;
+    editor.fixture.answers.messages.clear();
+    editor.fixture.answers.messageAnswers = {platform::MBID_NO};
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(other.fileName.str()))});
+
+    dropOnList(editor.list(), data, QPoint(5, 5));
+
+    QTRY_COMPARE(editor.presentation.fileName.str(), other.fileName.str());
+    QCOMPARE(editor.fixture.messageTitles(), QString("Save the Current Presentation?"));
+    QCOMPARE(shownEntries(editor.list()), (QStringList{"1  elsewhere"}));
 }
 
 QTEST_MAIN(UndoTest)
