@@ -76,6 +76,7 @@ int DocumentCommands::save() {
     if (result == 0) {
         mKnownFile = stampOf(mPresentation.fileName.str());
         mHistory.markSaved();
+        mWindow.showFileUsed(mPresentation.fileName.str());
     }
     return result;
 }
@@ -156,6 +157,9 @@ void DocumentCommands::readChosenPresentation() {
     mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
     mKnownFile = read ? stampOf(mPresentation.fileName.str()) : std::nullopt;
+    if (read) {
+        mWindow.showFileUsed(mPresentation.fileName.str());
+    }
     if (!read) {
         mPresentation.fileName.clear();
         showFileInTitle();

@@ -23,6 +23,8 @@ class DocumentWindow : public FileChooserOwner {
     virtual void setTitle(const std::string& title) = 0;
 
     void showChosenFile(const std::string& text) override { setTitle(text); }
+    // A show file was read or written: the window may remember it among the recent ones.
+    virtual void showFileUsed(const std::string& /*path*/) {}
 };
 
 // The File menu and the close request: New, Open, Close, Default Settings, Save, Save As and

@@ -16,9 +16,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace marquelle::editor {
@@ -79,6 +82,11 @@ void MainWindow::addShortcuts() {
     connect(addPictures, &QAction::triggered, this,
             [this] { AddPictures(mPresentation, mServices, mCommands.history()); });
 
+    mRecentMenu = new QMenu(QStringLiteral("Open &Recent"), this);
+    mRecentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(mRecentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
+
     QUndoStack& steps = mCommands.history().stack();
     QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
@@ -93,7 +101,7 @@ void MainWindow::addShortcuts() {
     QAction* before =
         exitAt > 0 && items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : mUi->actionExit;
     mUi->fileMenu->insertSeparator(before);
-    mUi->fileMenu->insertActions(before, {addPictures, undo, redo});
+    mUi->fileMenu->insertActions(before, {mRecentMenu->menuAction(), addPictures, undo, redo});
 }
 
 void MainWindow::onCreate() {
@@ -147,6 +155,51 @@ WindowHandle MainWindow::createPanel(Presentation& presentation) {
 // A dismissed panel is never shown again, so it goes at once.
 void MainWindow::dismissPanel(WindowHandle panel) {
     delete static_cast<QWidget*>(panel);
+}
+
+// The last shows opened or saved, newest first, kept with the editor's settings (no part of a
+// show nor of its defaults file).
+namespace {
+
+constexpr const char* recentKey = "recentShows";
+constexpr int recentKept = 8;
+
+// $XDG_CONFIG_HOME/marquelle/marquelle.conf
+QSettings editorSettings() {
+    return QSettings(QStringLiteral("marquelle"), QStringLiteral("marquelle"));
+}
+
+QStringList recentShows() {
+    return editorSettings().value(QString::fromLatin1(recentKey)).toStringList();
+}
+
+} // namespace
+
+void MainWindow::showFileUsed(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const QString name = QFile::decodeName(
+        QByteArray::fromStdString(error ? path : absolute.lexically_normal().string()));
+    QStringList shows = recentShows();
+    shows.removeAll(name);
+    shows.prepend(name);
+    while (shows.size() > recentKept) {
+        shows.removeLast();
+    }
+    editorSettings().setValue(QString::fromLatin1(recentKey), shows);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu() {
+    mRecentMenu->clear();
+    const QStringList shows = recentShows();
+    for (qsizetype index = 0; index < shows.size(); ++index) {
+        const QString show = shows[index];
+        QAction* item = mRecentMenu->addAction(QStringLiteral("&%1 %2").arg(index + 1).arg(show));
+        connect(item, &QAction::triggered, this,
+                [this, show] { mCommands.openFile(QFile::encodeName(show).toStdString()); });
+    }
+    mRecentMenu->setEnabled(!shows.isEmpty());
 }
 
 void MainWindow::setTitle(const std::string& title) {

@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -98,6 +100,7 @@ class UndoTest : public QObject {
     void droppedPicturesGoWhereDropped();
     void aDraggedSlideMovesAndRenumbers();
     void aDroppedShowOpensAsOpenOpensIt();
+    void openRecentKeepsTheLastEightShows();
 };
 
 void UndoTest::undoAndRedoRoundTrip_data() {
@@ -293,6 +296,32 @@ void UndoTest::aDroppedShowOpensAsOpenOpensIt() {
     QTRY_COMPARE(editor.presentation.fileName.str(), other.fileName.str());
     QCOMPARE(editor.fixture.messageTitles(), QString("Save the Current Presentation?"));
     QCOMPARE(shownEntries(editor.list()), (QStringList{"1  elsewhere"}));
+}
+
+void UndoTest::openRecentKeepsTheLastEightShows() {
+    QSettings(QStringLiteral("marquelle"), QStringLiteral("marquelle")).clear();
+    EditorOnShow editor;
+    for (int number = 1; number <= 9; ++number) {
+        const std::string name =
+            editor.fixture.inFolder(QStringLiteral("@/show%1.PRS").arg(number));
+        std::filesystem::copy_file(editor.file, name);
+        QCOMPARE(editor.window->commands().openFile(name), 0);
+    }
+    auto* recent = editor.window->findChild<QMenu*>("recentMenu");
+    QVERIFY(recent != nullptr);
+    QVERIFY(recent->isEnabled());
+    const QList<QAction*> items = recent->actions();
+    QCOMPARE(items.size(), 8);
+    QCOMPARE(items.front()->text(),
+             "&1 " + QString::fromStdString(editor.fixture.inFolder("@/show9.PRS")));
+    QCOMPARE(items.back()->text(),
+             "&8 " + QString::fromStdString(editor.fixture.inFolder("@/show2.PRS")));
+
+    items.back()->trigger();
+
+    QCOMPARE(editor.presentation.fileName.str(), editor.fixture.inFolder("@/show2.PRS"));
+    QCOMPARE(recent->actions().front()->text(),
+             "&1 " + QString::fromStdString(editor.fixture.inFolder("@/show2.PRS")));
 }
 
 QTEST_MAIN(UndoTest)
