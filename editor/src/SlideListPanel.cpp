@@ -71,6 +71,15 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->startAtButton, &QPushButton::clicked, this, &SlideListPanel::onStartAt);
     addShortcuts();
     acceptDrops();
+    mUi->slideList->setIconSize(Thumbnails::size);
+    connect(&mThumbnails, &Thumbnails::ready, this, [this](const QString& file) {
+        const QIcon icon = mThumbnails.icon(file);
+        for (const int row : mRowsOfPicture.value(file)) {
+            if (QListWidgetItem* item = mUi->slideList->item(row)) {
+                item->setIcon(icon);
+            }
+        }
+    });
     onInitDialog();
 }
 
@@ -199,12 +208,20 @@ void SlideListPanel::dropSlide(std::int32_t from, std::int32_t index) {
     }
 }
 
-void SlideListPanel::showEntries(const std::vector<std::string>& entries) {
+void SlideListPanel::showEntries(const std::vector<std::string>& entries,
+                                 const std::vector<std::string>& pictures) {
     // A refill is not a selection by the user: the last one stays what View opens.
     const QSignalBlocker blocker(mUi->slideList);
     mUi->slideList->clear();
-    for (const std::string& entry : entries) {
-        mUi->slideList->addItem(QString::fromStdString(entry));
+    mRowsOfPicture.clear();
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entries[row]));
+        if (row < pictures.size()) {
+            const QString picture = QFile::decodeName(QByteArray::fromStdString(pictures[row]));
+            item->setIcon(mThumbnails.icon(picture));
+            mRowsOfPicture[picture].append(static_cast<int>(row));
+        }
+        mUi->slideList->addItem(item);
     }
     highlight();
 }

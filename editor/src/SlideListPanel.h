@@ -3,9 +3,11 @@
 
 #include "EditorServices.h"
 #include "ShowHistory.h"
+#include "Thumbnails.h"
 #include "marquelle/document/Presentation.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QUrl>
 
 #include <cstdint>
@@ -50,7 +52,10 @@ class SlideListPanel final : public QFrame {
 
     // Replaces the list's entries; the slide last selected stays highlighted (and is where the
     // keys start when the list takes the focus), none when there is none.
-    void showEntries(const std::vector<std::string>& entries);
+    // Each entry shows a small picture of its slide's picture file (`pictures`, entry by entry),
+    // as soon as it is made.
+    void showEntries(const std::vector<std::string>& entries,
+                     const std::vector<std::string>& pictures = {});
     // Highlights the slide at this 1-based position as the one View, Remove and Start At act
     // on: the slide the user has just worked on.
     void selectSlide(std::int32_t number);
@@ -97,6 +102,8 @@ class SlideListPanel final : public QFrame {
     std::int32_t mSelectedSlide = 0;
     bool mCyclePresentation = false;
     ShowHistory* mHistory;
+    Thumbnails mThumbnails;
+    QHash<QString, QList<int>> mRowsOfPicture;
     std::optional<ShowState> mBeforeSettings;
     QString mSettingsStep;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideListPanel.h"
+#include "BitmapFileWriter.h"
 #include "EditorFixture.h"
 #include "SlideList.h"
+#include "Thumbnails.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -62,6 +64,7 @@ class SlideListPanelTest : public QObject {
     void highlightIsWhatTheButtonsActOn();
     void panelHandleLivesAsLongAsThePanel();
     void refillHighlightsTheSlideWorkedOn();
+    void rowsShowTheirPicturesWhenMade();
 };
 
 void SlideListPanelTest::listsSlidesNumberedInOrder() {
@@ -286,6 +289,32 @@ void SlideListPanelTest::refillHighlightsTheSlideWorkedOn() {
     QCOMPARE(show.fixture.answers.messages.at(0).text,
              std::string("Are sure you want to Remove the Slide:\nNew Slide #5"));
     QCOMPARE(highlighted(), QString("0 selected"));
+}
+
+// The middle of a row's small picture.
+QColor middleOf(const QListWidgetItem& item) {
+    return item.icon().pixmap(editor::Thumbnails::size).toImage().pixelColor(24, 18);
+}
+
+// A picture named relative to the show's folder, and one that is missing, which shows as such;
+// the row keeps its number and description.
+void SlideListPanelTest::rowsShowTheirPicturesWhenMade() {
+    test::EditorFixture fixture;
+    const std::filesystem::path trip = fixture.folder / "trip";
+    std::filesystem::create_directory(trip);
+    demo::writeFile((trip / "dawn.bmp").string(),
+                    demo::bitmapFile24(64, 48, [](auto, auto) { return 0x2060c0u; }));
+    Presentation presentation;
+    presentation.fileName = (trip / "trip.PRS").string();
+    test::addDescribedSlide(presentation, "dawn").imageFile = "dawn.bmp";
+    test::addDescribedSlide(presentation, "dusk").imageFile = "dusk.bmp";
+
+    SlideListPanel panel(presentation, fixture.services, nullptr);
+
+    auto* list = panel.findChild<QListWidget*>("slideList");
+    QCOMPARE(entries(panel), (QStringList{"1  dawn", "2  dusk"}));
+    QTRY_COMPARE(middleOf(*list->item(0)), QColor(0x20, 0x60, 0xc0));
+    QTRY_VERIFY(middleOf(*list->item(1)).red() > 2 * middleOf(*list->item(1)).green());
 }
 
 QTEST_MAIN(SlideListPanelTest)
