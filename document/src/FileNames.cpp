@@ -54,15 +54,15 @@ struct TemporaryFile {
     int descriptor = -1;
 };
 
-// A fresh sibling of `target`, created exclusively so that no other file is ever reused.
+// A fresh sibling of `target`, created exclusively so that no other file is ever reused. Its
+// name is short whatever the target's, so a target whose name is as long as the file system
+// allows can be written too.
 TemporaryFile createTemporarySibling(const fs::path& target) {
     static std::atomic<unsigned> sequence{0};
     std::random_device randomDevice;
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of '+'.
-        std::string name(1, '.');
-        name += target.filename().string();
-        name += ".tmp-";
+        std::string name = ".marquelle-save-";
         name += std::to_string(::getpid());
         name += '-';
         name += std::to_string(sequence++);
@@ -114,16 +114,19 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& directory, std::str
 }
 
 std::string findBesideShow(std::string_view name, std::string_view showFile) {
+    return findInFolder(name, fs::path(showFile).parent_path());
+}
+
+std::string findInFolder(std::string_view name, const fs::path& folder) {
     const fs::path given(name);
     std::error_code error;
     if (name.empty() || given.is_absolute() || fs::exists(given, error)) {
         return std::string(name);
     }
-    const fs::path showFolder = fs::path(showFile).parent_path();
-    if (showFolder.empty()) {
+    if (folder.empty()) {
         return std::string(name);
     }
-    fs::path beside = showFolder / given;
+    fs::path beside = folder / given;
     if (fs::exists(beside, error)) {
         return beside.string();
     }

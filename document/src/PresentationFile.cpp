@@ -10,6 +10,7 @@
 #include <array>
 #include <istream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -25,12 +26,16 @@ void makeEmpty(Presentation& presentation) {
 }
 
 // The list is built aside and handed over whole, so a failure leaves no half-linked list.
-std::unique_ptr<Slide> readSlides(TextScanner& scanner, std::int32_t count, ReadWidths widths) {
+// Nothing when a record is no slide record at all.
+std::optional<std::unique_ptr<Slide>> readSlides(TextScanner& scanner, std::int32_t count,
+                                                 ReadWidths widths) {
     std::unique_ptr<Slide> first;
     std::unique_ptr<Slide>* link = &first;
     for (std::int32_t index = 0; index < count; ++index) {
         *link = std::make_unique<Slide>();
-        readSlideRecord(scanner, **link, widths);
+        if (!readSlideRecord(scanner, **link, widths)) {
+            return std::nullopt;
+        }
         link = &(*link)->next;
     }
     return first;
@@ -49,7 +54,8 @@ ReadStatus readPresentationText(std::string_view text, Presentation& presentatio
     TextScanner scanner(text);
     std::array<std::int64_t, 1> count{};
     if (scanner.scanNumbers(count, false) == 0) {
-        return ReadStatus::Read;
+        // An empty file is an empty show; text that is no count is not a show at all.
+        return scanner.atEnd() ? ReadStatus::Read : ReadStatus::Damaged;
     }
     if (count[0] > maximumSlideCount) {
         makeEmpty(presentation);
@@ -57,7 +63,12 @@ ReadStatus readPresentationText(std::string_view text, Presentation& presentatio
     }
     const auto slideCount = static_cast<std::int32_t>(std::max<std::int64_t>(count[0], 0));
     try {
-        presentation.firstSlide = readSlides(scanner, slideCount, widths);
+        auto slides = readSlides(scanner, slideCount, widths);
+        if (!slides) {
+            makeEmpty(presentation);
+            return ReadStatus::Damaged;
+        }
+        presentation.firstSlide = std::move(*slides);
     } catch (const std::bad_alloc&) {
         makeEmpty(presentation);
         return ReadStatus::Damaged;

@@ -17,14 +17,23 @@ template <typename Field> void storeLowBits(Field& field, std::int64_t value, bo
     field = static_cast<Field>(value);
 }
 
+// What the scans of one record found: numbers, and scans that found text where a number should
+// be rather than the end of the text.
+struct RecordScan {
+    std::size_t numbers = 0;
+    bool textWithoutNumber = false;
+};
+
 // One formatted scan of the record: the numbers that converted go to their fields, in order;
 // the fields after the first failure keep their values.
 template <bool TrailingCharacter, typename... Fields>
-void scanFields(TextScanner& scanner, bool narrow, Fields&... fields) {
+void scanFields(TextScanner& scanner, RecordScan& scan, bool narrow, Fields&... fields) {
     std::array<std::int64_t, sizeof...(Fields)> values{};
     const std::size_t converted = scanner.scanNumbers(values, TrailingCharacter);
     std::size_t index = 0;
     ((index < converted ? storeLowBits(fields, values[index], narrow) : void(), ++index), ...);
+    scan.numbers += converted;
+    scan.textWithoutNumber = scan.textWithoutNumber || (converted == 0 && !scanner.atEnd());
 }
 
 constexpr bool trailingCharacter = true;
@@ -53,25 +62,27 @@ void appendNumbersLine(std::string& out, std::initializer_list<std::int32_t> num
 
 } // namespace
 
-void readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths) {
+bool readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths) {
     const bool narrowSound = widths == ReadWidths::Presenter;
-    scanFields<trailingCharacter>(scanner, false, slide.order);
+    RecordScan scan;
+    scanFields<trailingCharacter>(scanner, scan, false, slide.order);
     scanner.readLine(slide.imageFile);
     scanner.readLine(slide.description);
-    scanFields<noTrailingCharacter>(scanner, false, slide.reserved, slide.delayImage,
+    scanFields<noTrailingCharacter>(scanner, scan, false, slide.reserved, slide.delayImage,
                                     slide.delayMin, slide.delaySec, slide.delayTenths,
                                     slide.useSound, slide.fitToScreen, slide.background);
-    scanFields<trailingCharacter>(scanner, false, slide.advanceMethod, slide.advanceMin,
+    scanFields<trailingCharacter>(scanner, scan, false, slide.advanceMethod, slide.advanceMin,
                                   slide.advanceSec, slide.advanceTenths, slide.advanceKey,
                                   slide.advanceButton, slide.clearPrevious);
     scanner.readLine(slide.soundFile);
-    scanFields<trailingCharacter>(scanner, narrowSound, slide.volume, slide.soundType,
+    scanFields<trailingCharacter>(scanner, scan, narrowSound, slide.volume, slide.soundType,
                                   slide.cdTrack, slide.fromMin, slide.fromSec, slide.fromTenths);
-    scanFields<trailingCharacter>(scanner, narrowSound, slide.startAtImage, slide.startDelayMin,
-                                  slide.startDelaySec, slide.startDelayTenths, slide.fadeIn,
-                                  slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths);
-    scanFields<trailingCharacter>(scanner, false, slide.endWithImage, slide.fadeOut,
+    scanFields<trailingCharacter>(
+        scanner, scan, narrowSound, slide.startAtImage, slide.startDelayMin, slide.startDelaySec,
+        slide.startDelayTenths, slide.fadeIn, slide.fadeInMin, slide.fadeInSec, slide.fadeInTenths);
+    scanFields<trailingCharacter>(scanner, scan, false, slide.endWithImage, slide.fadeOut,
                                   slide.fadeOutMin, slide.fadeOutSec, slide.fadeOutTenths);
+    return scan.numbers != 0 || !scan.textWithoutNumber;
 }
 
 void appendSlideRecord(std::string& out, const SlideSettings& slide) {

@@ -11,8 +11,10 @@
 
 namespace marquelle {
 
-// The eight lines of one slide, shared by the presentation file and the defaults file.
-void readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths);
+// The eight lines of one slide, shared by the presentation file and the defaults file. False
+// when none of its number lines held a number although text was left to read them from: the
+// text is not a slide record. A record cut off by the end of the text is not refused.
+bool readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths);
 void appendSlideRecord(std::string& out, const SlideSettings& slide);
 
 // A text line as held, then CR LF.

@@ -5,6 +5,8 @@
 #include "SoundPage.h"
 #include "StopSoundDialog.h"
 
+#include "SavePresentation.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/platform/Dialogs.h"
 
 #include <cstdint>
@@ -105,8 +107,9 @@ int PreviewSound(Presentation& presentation, Slide& slide, EditorServices& servi
         return 0;
     }
     if (soundPage->waveOrMidiSelected()) {
-        return previewFile(services, fieldText(soundPage->soundFileText(), PathString::capacity),
-                           soundPage);
+        // Found as the presenter finds it: from the current folder, else beside the show.
+        const std::string named = fieldText(soundPage->soundFileText(), PathString::capacity);
+        return previewFile(services, findInFolder(named, showFolder(presentation)), soundPage);
     }
     return previewDisc(services, slide, soundPage);
 }

@@ -8,6 +8,7 @@
 #include "NotebookTabBar.h"
 #include "SettingsNotebook.h"
 #include "SlideList.h"
+#include "SlideListPanel.h"
 #include "SlideOrder.h"
 #include "SoundEntryPage.h"
 #include "SoundExitPage.h"
@@ -121,7 +122,11 @@ SettingsWindow::SettingsWindow(Presentation& presentation, EditorServices& servi
     createPage(4, new SoundExitPage(mEdit, this));
     const QFontMetrics metrics(font());
     InsertSettingsPages(presentation, metrics.averageCharWidth(), metrics.height());
+    if (mEdit.target != nullptr) {
+        mRecordAtOpen = *mEdit.target;
+    }
     storeShownValues();
+    mShownAtOpen = mEdit.working;
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -161,6 +166,7 @@ void SettingsWindow::showOnDesktop() {
     showInFrame(*this, QRect(desktop.left(), desktop.bottom() + 1 - sizes.frame.height(),
                              sizes.frame.width(), sizes.frame.height()));
     activateWindow();
+    focusFirstField();
 }
 
 // The notebook keeps its size; the client area around it is what the window manager's title bar
@@ -196,13 +202,85 @@ void SettingsWindow::storeShownValues() {
     }
 }
 
+// A field that the user left as shown and whose control is disabled does not count for the
+// slide's settings: it keeps the record's value, also one that its control could only show
+// within its range. A View and OK without a change then leaves the record as it was.
+void SettingsWindow::keepFieldsNotInUse() {
+    const auto keep = [this](auto SlideSettings::*field, const QWidget* control) {
+        if (control != nullptr && !control->isEnabled() &&
+            mEdit.working.*field == mShownAtOpen.*field) {
+            mEdit.working.*field = mRecordAtOpen.*field;
+        }
+    };
+    if (auto* page = pageAt<ImagePage>(mPresentation, 0)) {
+        using Id = ImagePage::Id;
+        keep(&SlideSettings::delayMin, page->control(Id::DelayMin));
+        keep(&SlideSettings::delaySec, page->control(Id::DelaySec));
+        keep(&SlideSettings::delayTenths, page->control(Id::DelayTenths));
+    }
+    if (auto* page = pageAt<NextImagePage>(mPresentation, 1)) {
+        using Id = NextImagePage::Id;
+        keep(&SlideSettings::advanceMin, page->control(Id::AdvanceMin));
+        keep(&SlideSettings::advanceSec, page->control(Id::AdvanceSec));
+        keep(&SlideSettings::advanceTenths, page->control(Id::AdvanceTenths));
+        keep(&SlideSettings::advanceKey, page->control(Id::AdvanceKey));
+        keep(&SlideSettings::advanceButton, page->control(Id::AdvanceButton));
+    }
+    if (auto* page = pageAt<SoundPage>(mPresentation, 2)) {
+        using Id = SoundPage::Id;
+        keep(&SlideSettings::volume, page->control(Id::Volume));
+        keep(&SlideSettings::cdTrack, page->control(Id::CdTrack));
+        keep(&SlideSettings::fromMin, page->control(Id::FromMin));
+        keep(&SlideSettings::fromSec, page->control(Id::FromSec));
+        keep(&SlideSettings::fromTenths, page->control(Id::FromTenths));
+    }
+    if (auto* page = pageAt<SoundEntryPage>(mPresentation, 3)) {
+        using Id = SoundEntryPage::Id;
+        keep(&SlideSettings::startDelayMin, page->control(Id::StartDelayMin));
+        keep(&SlideSettings::startDelaySec, page->control(Id::StartDelaySec));
+        keep(&SlideSettings::startDelayTenths, page->control(Id::StartDelayTenths));
+        keep(&SlideSettings::fadeInMin, page->control(Id::FadeInMin));
+        keep(&SlideSettings::fadeInSec, page->control(Id::FadeInSec));
+        keep(&SlideSettings::fadeInTenths, page->control(Id::FadeInTenths));
+    }
+    if (auto* page = pageAt<SoundExitPage>(mPresentation, 4)) {
+        using Id = SoundExitPage::Id;
+        keep(&SlideSettings::fadeOutMin, page->control(Id::FadeOutMin));
+        keep(&SlideSettings::fadeOutSec, page->control(Id::FadeOutSec));
+        keep(&SlideSettings::fadeOutTenths, page->control(Id::FadeOutTenths));
+    }
+}
+
+// The first field of the page shown takes the keys, so that typing starts there and Enter
+// presses OK, the page's default button.
+void SettingsWindow::focusFirstField() {
+    QWidget* page = mNotebook->currentWidget();
+    if (page == nullptr) {
+        return;
+    }
+    for (QWidget* widget = page->nextInFocusChain(); widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void SettingsWindow::onOk() {
     storeShownValues();
     readTextFields();
+    keepFieldsNotInUse();
     copySettings(*mEdit.target, mEdit.working);
     if (mEdit.working.order != mEdit.startOrder) {
         moveSlide(mPresentation, mEdit.startOrder, mEdit.working.order);
         renumberSlides(mPresentation);
+    }
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
+        panel != nullptr && !mEdit.defaultsMode()) {
+        panel->selectSlide(mEdit.working.order);
     }
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (mEdit.defaultsMode()) {
@@ -213,6 +291,11 @@ void SettingsWindow::onOk() {
         mPresentation.modified = 1;
     }
     mPresentation.newSlidePending = 0;
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
+        panel != nullptr && !mEdit.defaultsMode()) {
+        panel->settingsKept();
+    }
     closeWindow();
 }
 

@@ -58,11 +58,16 @@ class SettingsWindow final : public QWidget {
     void onOk();
     void onCancel();
     void readTextFields();
+    void keepFieldsNotInUse();
+    void focusFirstField();
     void closeWindow();
 
     Presentation& mPresentation;
     SettingsEdit mEdit;
     SettingsNotebook* mNotebook;
+    // The record as it was when the window opened, and as its controls showed it then.
+    SlideSettings mRecordAtOpen;
+    SlideSettings mShownAtOpen;
 };
 
 } // namespace marquelle::editor

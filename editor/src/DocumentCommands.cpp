@@ -4,8 +4,11 @@
 #include "SavePresentation.h"
 #include "SettingsWindow.h"
 #include "marquelle/document/DefaultsFile.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
+
+#include <sys/stat.h>
 
 namespace marquelle::editor {
 namespace {
@@ -17,7 +20,7 @@ constexpr const char* saveCurrentTitle = "Save Current Presentation";
 
 DocumentCommands::DocumentCommands(Presentation& presentation, DocumentWindow& window,
                                    EditorServices& services)
-    : mPresentation(presentation), mWindow(window), mServices(services) {}
+    : mPresentation(presentation), mWindow(window), mServices(services), mHistory(presentation) {}
 
 // A box that could not be shown answers none of its buttons; that counts as Cancel (or No
 // where there is no Cancel), so nothing is lost or written on a guess.
@@ -37,6 +40,47 @@ int DocumentCommands::askSaveQuestion(const std::string& text, const std::string
     return withCancel ? platform::MBID_CANCEL : platform::MBID_ERROR;
 }
 
+std::optional<DocumentCommands::FileStamp> DocumentCommands::stampOf(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{
+        path, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+bool DocumentCommands::mayReplace(const std::string& path) {
+    const std::optional<FileStamp> now = stampOf(path);
+    if (!now || !mKnownFile || mKnownFile->path != path || *now == *mKnownFile) {
+        return true;
+    }
+    platform::MessageBoxRequest question{
+        "The Presentation file\n" + path +
+            "\nwas changed by another program since it was opened or saved here.\n"
+            "Saving replaces that program's changes.",
+        "Presentation File Changed",
+        platform::MessageButtons::YesNo,
+        platform::MessageIcon::Warning,
+        2,
+        mWindow.dialogOwner()};
+    question.buttonTexts = {"Save Anyway", "Cancel"};
+    return mServices.dialogs.messageBox(question) == platform::MBID_YES;
+}
+
+int DocumentCommands::save() {
+    const int result =
+        savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs,
+                         [this](const std::string& path) { return mayReplace(path); });
+    if (result == 0) {
+        mKnownFile = stampOf(mPresentation.fileName.str());
+        mHistory.markSaved();
+        mWindow.showFileUsed(mPresentation.fileName.str());
+    }
+    return result;
+}
+
 int DocumentCommands::AskToSave() {
     if (mPresentation.modified == 0) {
         return 0;
@@ -46,8 +90,7 @@ int DocumentCommands::AskToSave() {
     if (answer == platform::MBID_CANCEL) {
         return 1;
     }
-    if (answer == platform::MBID_YES &&
-        savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs)) {
+    if (answer == platform::MBID_YES && save()) {
         return 1;
     }
     clearPresentation(mPresentation);
@@ -69,6 +112,7 @@ int DocumentCommands::onNew() {
     if (mPresentation.slideCount != 0) {
         clearPresentation(mPresentation);
     }
+    mHistory.clear();
     mPresentation.untitled = 1;
     mPresentation.modified = 1;
     showFileInTitle();
@@ -82,6 +126,7 @@ int DocumentCommands::onOpen() {
     }
     dismissActivePanel();
     if (ChooseFile(mPresentation, nullptr, mWindow, PresentationFileKind, mServices.dialogs) != 0) {
+        becomeClosed();
         return 1;
     }
     readChosenPresentation();
@@ -95,6 +140,7 @@ int DocumentCommands::openFile(const std::string& path) {
     dismissActivePanel();
     if (StoreChosenFile(mPresentation, nullptr, mWindow, PresentationFileKind, path,
                         mServices.dialogs) != 0) {
+        becomeClosed();
         return 1;
     }
     readChosenPresentation();
@@ -107,8 +153,13 @@ void DocumentCommands::readChosenPresentation() {
     // A file that could not be read leaves an empty show that is not that file: saving it must
     // ask for a name rather than overwrite what could not be read.
     const bool read = readPresentation(mPresentation, mServices.dialogs) == 0;
+    mHistory.clear();
     mPresentation.untitled = read ? 0 : 1;
     mPresentation.modified = 0;
+    mKnownFile = read ? stampOf(mPresentation.fileName.str()) : std::nullopt;
+    if (read) {
+        mWindow.showFileUsed(mPresentation.fileName.str());
+    }
     if (!read) {
         mPresentation.fileName.clear();
         showFileInTitle();
@@ -123,16 +174,21 @@ void DocumentCommands::onClose() {
         if (answer != platform::MBID_YES && answer != platform::MBID_NO) {
             return;
         }
-        if (answer == platform::MBID_YES &&
-            savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
+        if (answer == platform::MBID_YES && save() != 0) {
             return;
         }
     }
+    becomeClosed();
+}
+
+void DocumentCommands::becomeClosed() {
     dismissActivePanel();
     clearPresentation(mPresentation);
+    mHistory.clear();
     mWindow.setTitle("Marquelle");
     mPresentation.modified = 0;
     mPresentation.untitled = 0;
+    mKnownFile.reset();
 }
 
 void DocumentCommands::onDefaultSettings() {
@@ -141,7 +197,7 @@ void DocumentCommands::onDefaultSettings() {
 }
 
 void DocumentCommands::onSave() {
-    if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) == 0) {
+    if (save() == 0) {
         mPresentation.modified = 0;
         showFileInTitle();
     }
@@ -168,15 +224,29 @@ bool DocumentCommands::onCloseRequest() {
             return false;
         }
         if (answer == platform::MBID_YES) {
-            if (savePresentation(mPresentation, mWindow.dialogOwner(), mServices.dialogs) != 0) {
+            if (save() != 0) {
                 return false;
             }
             dismissActivePanel();
             clearPresentation(mPresentation);
         }
     }
-    writeDefaults(mPresentation, mServices.dialogs);
+    writeDefaultsAtEnd(mServices.dialogs);
     return true;
+}
+
+void DocumentCommands::readDefaultsAtStart() {
+    mDefaultsRead.reset();
+    if (resetDefaults(mPresentation, mServices.dialogs) == 0) {
+        mDefaultsRead = defaultsText(mPresentation);
+    }
+}
+
+void DocumentCommands::writeDefaultsAtEnd(MessageSink& messages) {
+    const bool fileExists = findFileIgnoringCase(".", defaultsFileName).has_value();
+    if (!fileExists || !mDefaultsRead || *mDefaultsRead != defaultsText(mPresentation)) {
+        writeDefaults(mPresentation, messages);
+    }
 }
 
 } // namespace marquelle::editor

@@ -82,6 +82,21 @@ QString refusal(const QCommandLineParser& parser) {
 
 } // namespace
 
+namespace {
+
+// The argument as it was given, byte for byte: a name that is not UTF-8 does not come back
+// from Qt's decoding of it.
+std::string givenBytes(const QString& decoded, int argumentCount, char** arguments) {
+    for (int index = 1; index < argumentCount; ++index) {
+        if (arguments[index] != nullptr && QString::fromLocal8Bit(arguments[index]) == decoded) {
+            return arguments[index];
+        }
+    }
+    return decoded.toLocal8Bit().toStdString();
+}
+
+} // namespace
+
 StartRequest readCommandLine(int argumentCount, char** arguments) {
     // The usage names the program as it was typed, without its folder.
     std::string programName = argumentCount > 0 && arguments[0] != nullptr
@@ -130,8 +145,8 @@ StartRequest readCommandLine(int argumentCount, char** arguments) {
     } else {
         request.ownFolder = parser.isSet(ownFolder);
         if (!parser.positionalArguments().isEmpty()) {
-            request.file =
-                fs::path(parser.positionalArguments().front().toLocal8Bit().toStdString());
+            request.file = fs::path(
+                givenBytes(parser.positionalArguments().front(), argumentCount, arguments));
         }
     }
     return request;

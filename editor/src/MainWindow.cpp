@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindow.h"
+#include "EditorSettings.h"
 
 #include "AboutBox.h"
+#include "AddPictures.h"
 #include "ContactBox.h"
 #include "Logo.h"
 #include "PresentNow.h"
@@ -16,8 +18,26 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
 
 namespace marquelle::editor {
+namespace {
+
+class StandardErrorMessages final : public MessageSink {
+  public:
+    void showMessage(const std::string& text, const std::string& title) override {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::cerr << "marquelle: " << title << ": " << line << "\n";
+    }
+};
+
+} // namespace
 
 MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -44,6 +64,7 @@ MainWindow::MainWindow(Presentation& presentation, EditorServices& services)
     const auto exitAt = fileItems.indexOf(mUi->actionExit);
     mUi->fileMenu->insertMenu(exitAt > 0 ? fileItems.at(exitAt - 1) : mUi->actionExit,
                               makePresentationMonitorMenu(this));
+    addShortcuts();
     onCreate();
 }
 
@@ -51,6 +72,42 @@ MainWindow::~MainWindow() {
     if (mPresentation.frameWindow == static_cast<QWidget*>(this)) {
         mPresentation.frameWindow = nullptr;
     }
+}
+
+// The keys desktop programs have for these commands, shown in the menu beside them.
+void MainWindow::addShortcuts() {
+    mUi->actionNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mUi->actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mUi->actionSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mUi->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    auto* addPictures = new QAction(QStringLiteral("Add &Pictures..."), this);
+    addPictures->setObjectName(QStringLiteral("actionAddPictures"));
+    addPictures->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(addPictures, &QAction::triggered, this,
+            [this] { AddPictures(mPresentation, mServices, mCommands.history()); });
+
+    mRecentMenu = new QMenu(QStringLiteral("Open &Recent"), this);
+    mRecentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(mRecentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
+
+    QUndoStack& steps = mCommands.history().stack();
+    QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = steps.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // After the menu's own items, before Exit and its separator.
+    const QList<QAction*> items = mUi->fileMenu->actions();
+    const qsizetype exitAt = items.indexOf(mUi->actionExit);
+    QAction* before =
+        exitAt > 0 && items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : mUi->actionExit;
+    mUi->fileMenu->insertSeparator(before);
+    mUi->fileMenu->insertActions(before, {mRecentMenu->menuAction(), addPictures, undo, redo});
 }
 
 void MainWindow::onCreate() {
@@ -61,11 +118,13 @@ void MainWindow::onCreate() {
     mPresentation.imageDir.clear();
     mPresentation.soundDir.clear();
     mPresentation.frameWindow = static_cast<QWidget*>(this);
-    resetDefaults(mPresentation, mServices.dialogs);
+    mCommands.readDefaultsAtStart();
 }
 
 void MainWindow::endWithoutQuestions() {
-    writeDefaults(mPresentation, mServices.dialogs);
+    // No box: one would wait for an answer that an ending session never gives.
+    StandardErrorMessages messages;
+    mCommands.writeDefaultsAtEnd(messages);
     // Every event loop ends, a modal box's too; closing the windows would ask about the show.
     QCoreApplication::exit(0);
 }
@@ -86,7 +145,12 @@ WindowHandle MainWindow::dialogOwner() {
 }
 
 WindowHandle MainWindow::createPanel(Presentation& presentation) {
-    auto* panel = new SlideListPanel(presentation, mServices, mUi->clientArea);
+    auto* panel =
+        new SlideListPanel(presentation, mServices, mUi->clientArea, &mCommands.history());
+    // Queued: the open dismisses the panel that reports the drop.
+    connect(
+        panel, &SlideListPanel::showFileDropped, this,
+        [this](const std::string& path) { mCommands.openFile(path); }, Qt::QueuedConnection);
     platform::scaleTemplate(*panel, platform::templateScaleForPrimaryScreen());
     keepPanelOnClientBottom();
     panel->show();
@@ -97,6 +161,46 @@ WindowHandle MainWindow::createPanel(Presentation& presentation) {
 // A dismissed panel is never shown again, so it goes at once.
 void MainWindow::dismissPanel(WindowHandle panel) {
     delete static_cast<QWidget*>(panel);
+}
+
+// The last shows opened or saved, newest first, kept with the editor's settings (no part of a
+// show nor of its defaults file).
+namespace {
+
+constexpr const char* recentKey = "recentShows";
+constexpr int recentKept = 8;
+
+QStringList recentShows() {
+    return editorSettings().value(QString::fromLatin1(recentKey)).toStringList();
+}
+
+} // namespace
+
+void MainWindow::showFileUsed(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const QString name = QFile::decodeName(
+        QByteArray::fromStdString(error ? path : absolute.lexically_normal().string()));
+    QStringList shows = recentShows();
+    shows.removeAll(name);
+    shows.prepend(name);
+    while (shows.size() > recentKept) {
+        shows.removeLast();
+    }
+    editorSettings().setValue(QString::fromLatin1(recentKey), shows);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu() {
+    mRecentMenu->clear();
+    const QStringList shows = recentShows();
+    for (qsizetype index = 0; index < shows.size(); ++index) {
+        const QString show = shows[index];
+        QAction* item = mRecentMenu->addAction(QStringLiteral("&%1 %2").arg(index + 1).arg(show));
+        connect(item, &QAction::triggered, this,
+                [this, show] { mCommands.openFile(QFile::encodeName(show).toStdString()); });
+    }
+    mRecentMenu->setEnabled(!shows.isEmpty());
 }
 
 void MainWindow::setTitle(const std::string& title) {

@@ -8,6 +8,7 @@
 #include "marquelle/platform/MediaDevices.h"
 
 #include <QMainWindow>
+#include <QMenu>
 
 #include <memory>
 
@@ -58,6 +59,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     WindowHandle createPanel(Presentation& presentation) override;
     void dismissPanel(WindowHandle panel) override;
     void setTitle(const std::string& title) override;
+    void showFileUsed(const std::string& path) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +68,8 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
 
   private:
     void onCreate();
+    void addShortcuts();
+    void fillRecentMenu();
     void onNew();
     void onOpen();
     void onClose();
@@ -84,6 +88,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     EditorServices& mServices;
     DocumentCommands mCommands;
     VideoExport mVideoExport;
+    QMenu* mRecentMenu = nullptr;
 };
 
 } // namespace marquelle::editor

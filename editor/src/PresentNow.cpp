@@ -34,8 +34,15 @@ int writeScratchCopy(Presentation& presentation, WindowHandle owner, platform::D
 
 } // namespace
 
-std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle) {
-    return {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"};
+std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle,
+                                            const std::string& namesFolder) {
+    std::vector<std::string> arguments;
+    if (!namesFolder.empty()) {
+        arguments = {"--base-dir", namesFolder};
+    }
+    arguments.insert(arguments.end(),
+                     {scratchFileName, std::to_string(startSlide), cycle ? "1" : "0"});
+    return arguments;
 }
 
 void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection,
@@ -55,7 +62,7 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
     }
     // The monitor's option goes before the three arguments the presenter has always taken.
     std::vector<std::string> arguments = monitorArguments(presentationMonitor());
-    for (std::string& argument : presenterArguments(startSlide, cycle)) {
+    for (std::string& argument : presenterArguments(startSlide, cycle, showFolder(presentation))) {
         arguments.push_back(std::move(argument));
     }
     const platform::SessionResult result =

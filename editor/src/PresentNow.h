@@ -17,8 +17,10 @@ namespace marquelle::editor {
 void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelection,
                 EditorServices& services);
 
-// The presenter's arguments: "temp.tmp", the start slide and the cycle flag.
-std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle);
+// The presenter's arguments: "temp.tmp", the start slide and the cycle flag, after
+// `--base-dir` with the show's own folder when it has one (relative names are found there).
+std::vector<std::string> presenterArguments(std::int32_t startSlide, bool cycle,
+                                            const std::string& namesFolder);
 
 // Opens the help document with the desktop's viewer; says so in a message box when it cannot.
 void ShowHelp(WindowHandle owner, EditorServices& services);

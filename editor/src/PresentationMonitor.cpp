@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresentationMonitor.h"
+#include "EditorSettings.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -13,10 +13,6 @@ namespace marquelle::editor {
 namespace {
 
 constexpr const char* monitorKey = "present/monitor";
-
-QSettings editorSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Marquelle", "Marquelle");
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 
+#include <filesystem>
+
 namespace marquelle::editor {
 namespace {
 
@@ -46,12 +48,26 @@ std::string withPresentationExtension(const std::string& path) {
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ".PRS";
 }
 
-int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs) {
+std::string showFolder(const Presentation& presentation) {
+    if (presentation.untitled != 0 || presentation.fileName.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::absolute(presentation.fileName.str(), error);
+    return error ? std::string() : file.parent_path().string();
+}
+
+int savePresentation(Presentation& presentation, WindowHandle owner, platform::Dialogs& dialogs,
+                     const std::function<bool(const std::string&)>& mayReplace) {
     const bool scratchCopy = presentation.fileName == scratchFileName;
     if (presentation.untitled != 0 && !scratchCopy) {
         if (askForName(presentation, owner, dialogs) != 0) {
             return 1;
         }
+    }
+    if (mayReplace && !mayReplace(presentation.fileName.str())) {
+        return 1;
     }
     return writePresentation(presentation, dialogs);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideList.h"
 
+#include "SavePresentation.h"
 #include "SlideListPanel.h"
+#include "marquelle/document/FileNames.h"
 #include "marquelle/platform/Dialogs.h"
 
 #include <QWidget>
@@ -32,12 +34,16 @@ void FillSlideList(Presentation& presentation, WindowHandle panel) {
         return;
     }
     std::vector<std::string> entries;
+    std::vector<std::string> pictures;
+    const std::string folder = showFolder(presentation);
     std::int32_t number = 1;
     for (const Slide* slide = presentation.firstSlide.get();
          slide != nullptr && number <= presentation.slideCount; slide = slide->next.get()) {
         entries.push_back(std::to_string(number++) + "  " + slide->description.str());
+        // Found as the presenter finds it.
+        pictures.push_back(findInFolder(slide->imageFile.view(), folder));
     }
-    slideListPanel->showEntries(entries);
+    slideListPanel->showEntries(entries, pictures);
 }
 
 void AddSlide(Presentation& presentation) {
@@ -87,10 +93,12 @@ int RemoveSlide(Presentation& presentation, std::int32_t slideNumber, platform::
     }
     presentation.currentSlide = 0;
     renumber(presentation);
-    FillSlideList(presentation, presentation.panelWindow);
-    if (SlideListPanel* panel = panelOf(presentation.panelWindow)) {
+    // The removed slide was the one selected; a slide that Add made and that was taken back
+    // leaves the selection that was there before it.
+    if (SlideListPanel* panel = panelOf(presentation.panelWindow); panel != nullptr && askedFor) {
         panel->forgetSelectedSlide();
     }
+    FillSlideList(presentation, presentation.panelWindow);
     return 0;
 }
 

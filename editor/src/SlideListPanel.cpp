@@ -1,21 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideListPanel.h"
 
+#include "AddPictures.h"
 #include "PresentNow.h"
 #include "SettingsWindow.h"
 #include "SlideList.h"
+#include "SlideOrder.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/Dialogs.h"
 #include "ui_SlideListPanel.h"
 
+#include <QDataStream>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace marquelle::editor {
+namespace {
+
+// What the list's model puts on the clipboard of a drag of its entries.
+QString slidesFormat() {
+    return QStringLiteral("application/x-qabstractitemmodeldatalist");
+}
+
+// The rows of the entries a drag carries, read from the model's own encoding.
+QList<int> draggedRows(const QMimeData& data) {
+    QByteArray encoded = data.data(slidesFormat());
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    QList<int> rows;
+    while (!stream.atEnd()) {
+        int row = 0;
+        int column = 0;
+        QMap<int, QVariant> roles;
+        stream >> row >> column >> roles;
+        if (stream.status() != QDataStream::Ok) {
+            break;
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
 
 SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& services,
-                               QWidget* parent)
+                               QWidget* parent, ShowHistory* history)
     : QFrame(parent), mUi(std::make_unique<Ui::SlideListPanel>()), mPresentation(presentation),
-      mServices(services) {
+      mServices(services), mHistory(history) {
     mUi->setupUi(this);
     connect(mUi->slideList, &QListWidget::itemSelectionChanged, this,
             &SlideListPanel::onListSelect);
@@ -33,6 +69,17 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->removeButton, &QPushButton::clicked, this, &SlideListPanel::onRemove);
     connect(mUi->presentButton, &QPushButton::clicked, this, &SlideListPanel::onPresent);
     connect(mUi->startAtButton, &QPushButton::clicked, this, &SlideListPanel::onStartAt);
+    addShortcuts();
+    acceptDrops();
+    mUi->slideList->setIconSize(Thumbnails::size);
+    connect(&mThumbnails, &Thumbnails::ready, this, [this](const QString& file) {
+        const QIcon icon = mThumbnails.icon(file);
+        for (const int row : mRowsOfPicture.value(file)) {
+            if (QListWidgetItem* item = mUi->slideList->item(row)) {
+                item->setIcon(icon);
+            }
+        }
+    });
     onInitDialog();
 }
 
@@ -43,14 +90,155 @@ SlideListPanel::~SlideListPanel() {
     }
 }
 
-void SlideListPanel::showEntries(const std::vector<std::string>& entries) {
+// Keys for the panel's buttons anywhere in the main window; Enter on the list opens the
+// highlighted slide's settings as a double click does.
+void SlideListPanel::addShortcuts() {
+    const auto add = [this](const QKeySequence& keys, void (SlideListPanel::*handler)()) {
+        new QShortcut(keys, this, this, handler, Qt::WindowShortcut);
+    };
+    add(QKeySequence(Qt::Key_F5), &SlideListPanel::onPresent);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F5), &SlideListPanel::onStartAt);
+    add(QKeySequence(Qt::Key_Insert), &SlideListPanel::onAdd);
+    add(QKeySequence(Qt::Key_Delete), &SlideListPanel::onRemove);
+}
+
+// Pictures and shows dropped from a file manager, and slides dragged within the list. The
+// list's own moves are not used: the show is changed and the list refilled from it.
+void SlideListPanel::acceptDrops() {
+    QListWidget* list = mUi->slideList;
+    list->setDragEnabled(true);
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    list->setDragDropMode(QAbstractItemView::DragDrop);
+    list->setDropIndicatorShown(true);
+    list->viewport()->installEventFilter(this);
+}
+
+std::int32_t SlideListPanel::dropIndex(const QPoint& position) const {
+    const QListWidget* list = mUi->slideList;
+    QListWidgetItem* item = list->itemAt(position);
+    if (item == nullptr) {
+        return mPresentation.slideCount;
+    }
+    const QRect rect = list->visualItemRect(item);
+    const int row = list->row(item);
+    return std::min(position.y() >= rect.center().y() ? row + 1 : row, mPresentation.slideCount);
+}
+
+bool SlideListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != mUi->slideList->viewport() || !isEnabled()) {
+        return QFrame::eventFilter(watched, event);
+    }
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return QFrame::eventFilter(watched, event);
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    const bool files = data->hasUrls();
+    const bool slides = data->hasFormat(slidesFormat());
+    if (!files && !slides) {
+        return QFrame::eventFilter(watched, event);
+    }
+    // A copy to the list's eyes, so that it never removes the dragged entry itself.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        const std::int32_t index = dropIndex(drop->position().toPoint());
+        if (files) {
+            dropFiles(data->urls(), index);
+        } else {
+            const QList<int> rows = draggedRows(*data);
+            if (rows.size() == 1) {
+                dropSlide(rows.front() + 1, index);
+            }
+        }
+    }
+    return true;
+}
+
+void SlideListPanel::dropFiles(const QList<QUrl>& urls, std::int32_t index) {
+    std::vector<std::string> pictures;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (url.toLocalFile().endsWith(QStringLiteral(".PRS"), Qt::CaseInsensitive)) {
+            emit showFileDropped(path);
+            return;
+        }
+        if (path.size() <= PathString::capacity) {
+            pictures.push_back(path);
+        }
+    }
+    if (pictures.empty()) {
+        return;
+    }
+    std::sort(pictures.begin(), pictures.end(), namedBefore);
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    const std::int32_t added = insertPictureSlides(mPresentation, pictures, index);
+    if (added == 0) {
+        return;
+    }
+    mPresentation.modified = 1;
+    mSelectedSlide = index + added;
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    if (before) {
+        mHistory->record(QStringLiteral("Add Pictures"), *before);
+    }
+}
+
+void SlideListPanel::dropSlide(std::int32_t from, std::int32_t index) {
+    const std::int32_t to =
+        std::clamp(index >= from ? index : index + 1, 1, std::max(mPresentation.slideCount, 1));
+    if (from < 1 || from > mPresentation.slideCount || to == from) {
+        return;
+    }
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    moveSlide(mPresentation, from, to);
+    renumberSlides(mPresentation);
+    mPresentation.modified = 1;
+    mSelectedSlide = to;
+    FillSlideList(mPresentation, mPresentation.panelWindow);
+    if (before) {
+        mHistory->record(QStringLiteral("Move"), *before);
+    }
+}
+
+void SlideListPanel::showEntries(const std::vector<std::string>& entries,
+                                 const std::vector<std::string>& pictures) {
     // A refill is not a selection by the user: the last one stays what View opens.
     const QSignalBlocker blocker(mUi->slideList);
     mUi->slideList->clear();
-    for (const std::string& entry : entries) {
-        mUi->slideList->addItem(QString::fromStdString(entry));
+    mRowsOfPicture.clear();
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entries[row]));
+        if (row < pictures.size()) {
+            const QString picture = QFile::decodeName(QByteArray::fromStdString(pictures[row]));
+            item->setIcon(mThumbnails.icon(picture));
+            mRowsOfPicture[picture].append(static_cast<int>(row));
+        }
+        mUi->slideList->addItem(item);
     }
-    mUi->slideList->setCurrentRow(-1);
+    highlight();
+}
+
+void SlideListPanel::selectSlide(std::int32_t number) {
+    mSelectedSlide = number;
+    const QSignalBlocker blocker(mUi->slideList);
+    highlight();
+}
+
+void SlideListPanel::highlight() {
+    const int row = mSelectedSlide - 1;
+    if (row >= 0 && row < mUi->slideList->count()) {
+        mUi->slideList->setCurrentRow(row);
+    } else {
+        mUi->slideList->setCurrentRow(-1);
+    }
 }
 
 int SlideListPanel::selectedIndex() const {
@@ -72,6 +260,7 @@ void SlideListPanel::onListSelect() {
 
 void SlideListPanel::onListEnter() {
     mSelectedSlide = selectedIndex() + 1;
+    noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
 }
@@ -80,6 +269,31 @@ void SlideListPanel::onListEnter() {
 void SlideListPanel::onCycleChanged(bool checked) {
     mSelectedSlide = selectedIndex() + 1;
     mCyclePresentation = checked;
+    if (mHistory != nullptr) {
+        ShowState before = mHistory->state();
+        before.cycle = !checked;
+        mHistory->record(QStringLiteral("Cycle Presentation"), before);
+    }
+}
+
+void SlideListPanel::showCycle(bool cycle) {
+    const QSignalBlocker blocker(mUi->cycleCheckBox);
+    mUi->cycleCheckBox->setChecked(cycle);
+    mCyclePresentation = cycle;
+}
+
+void SlideListPanel::settingsKept() {
+    if (mHistory != nullptr && mBeforeSettings) {
+        mHistory->record(mSettingsStep, *mBeforeSettings);
+    }
+    mBeforeSettings.reset();
+}
+
+void SlideListPanel::noteBeforeSettings(const QString& step) {
+    if (mHistory != nullptr) {
+        mBeforeSettings = mHistory->state();
+        mSettingsStep = step;
+    }
 }
 
 // The list shows the new slide only once the settings window keeps it.
@@ -93,6 +307,7 @@ void SlideListPanel::onAdd() {
              static_cast<QWidget*>(this)});
         return;
     }
+    noteBeforeSettings(QStringLiteral("Add"));
     ++mPresentation.slideCount;
     mPresentation.currentSlide = mPresentation.slideCount;
     AddSlide(mPresentation);
@@ -100,6 +315,7 @@ void SlideListPanel::onAdd() {
 }
 
 void SlideListPanel::onView() {
+    noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
 }
@@ -108,7 +324,11 @@ void SlideListPanel::onRemove() {
     if (selectedIndex() < 0) {
         return;
     }
-    RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs);
+    const std::optional<ShowState> before =
+        mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
+    if (RemoveSlide(mPresentation, mSelectedSlide, mServices.dialogs) == 0 && before) {
+        mHistory->record(QStringLiteral("Remove"), *before);
+    }
 }
 
 void SlideListPanel::onPresent() {

@@ -2,12 +2,17 @@
 #pragma once
 
 #include "EditorServices.h"
+#include "ShowHistory.h"
+#include "Thumbnails.h"
 #include "marquelle/document/Presentation.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,18 +45,47 @@ class SlideListPanel final : public QFrame {
     Q_OBJECT
 
   public:
-    SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent);
+    // `history`, when given, takes each change made from the panel as a step of undo.
+    SlideListPanel(Presentation& presentation, EditorServices& services, QWidget* parent,
+                   ShowHistory* history = nullptr);
     ~SlideListPanel() override;
 
-    // Replaces the list's entries; nothing is selected afterwards.
-    void showEntries(const std::vector<std::string>& entries);
+    // Replaces the list's entries; the slide last selected stays highlighted (and is where the
+    // keys start when the list takes the focus), none when there is none.
+    // Each entry shows a small picture of its slide's picture file (`pictures`, entry by entry),
+    // as soon as it is made.
+    void showEntries(const std::vector<std::string>& entries,
+                     const std::vector<std::string>& pictures = {});
+    // Highlights the slide at this 1-based position as the one View, Remove and Start At act
+    // on: the slide the user has just worked on.
+    void selectSlide(std::int32_t number);
     // 0-based index of the selected entry, -1 when none.
     [[nodiscard]] int selectedIndex() const;
     [[nodiscard]] std::int32_t selectedSlide() const { return mSelectedSlide; }
     void forgetSelectedSlide() { mSelectedSlide = 0; }
     [[nodiscard]] bool cyclePresentation() const { return mCyclePresentation; }
+    // Shows the Cycle check box so, as undo puts it back: no step of its own.
+    void showCycle(bool cycle);
+    // The settings window kept its slide (OK): a step of undo from the show as it was when the
+    // window opened.
+    void settingsKept();
+
+  signals:
+    // A show file was dropped on the list: to be opened as File > Open opens it.
+    void showFileDropped(const std::string& path);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void highlight();
+    void addShortcuts();
+    void noteBeforeSettings(const QString& step);
+    void acceptDrops();
+    // Where a drop at `position` (in the list's viewport) goes: the number of slides before it.
+    [[nodiscard]] std::int32_t dropIndex(const QPoint& position) const;
+    void dropFiles(const QList<QUrl>& urls, std::int32_t index);
+    void dropSlide(std::int32_t from, std::int32_t index);
     void onInitDialog();
     void onListSelect();
     void onListEnter();
@@ -67,6 +101,11 @@ class SlideListPanel final : public QFrame {
     EditorServices& mServices;
     std::int32_t mSelectedSlide = 0;
     bool mCyclePresentation = false;
+    ShowHistory* mHistory;
+    Thumbnails mThumbnails;
+    QHash<QString, QList<int>> mRowsOfPicture;
+    std::optional<ShowState> mBeforeSettings;
+    QString mSettingsStep;
 };
 
 } // namespace marquelle::editor

@@ -6,9 +6,12 @@
 #include "marquelle/platform/Dialogs.h"
 #include "marquelle/platform/Sessions.h"
 
+#include "marquelle/document/PresentationFile.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QDir>
 
 #include <filesystem>
 
@@ -16,7 +19,7 @@ namespace marquelle::editor {
 namespace {
 
 constexpr const char* title = "Export Video";
-constexpr const char* scratchFileName = "export.tmp";
+constexpr const char* scratchTemplate = "marquelle-export-XXXXXX.PRS";
 constexpr int progressSteps = 1000;
 constexpr int stopWaitMs = 3000;
 
@@ -26,13 +29,19 @@ void tell(platform::Dialogs& dialogs, const std::string& text, platform::Message
         {text, title, platform::MessageButtons::Ok, icon, 1, static_cast<QWidget*>(owner)});
 }
 
-// As Present! writes its copy: under the scratch name, the document's own name put back.
-int writeScratchCopy(Presentation& presentation, QWidget* owner, platform::Dialogs& dialogs) {
-    const PathString savedName = presentation.fileName;
-    presentation.fileName = scratchFileName;
-    const int result = savePresentation(presentation, static_cast<QWidget*>(owner), dialogs);
-    presentation.fileName = savedName;
-    return result;
+// The show as the editor holds it, in a file of this export's own that goes when the export
+// ends: never a file left from another, and never a question about saving.
+std::unique_ptr<QTemporaryFile> writeScratchCopy(const Presentation& presentation) {
+    auto scratch = std::make_unique<QTemporaryFile>(QDir::temp().filePath(scratchTemplate));
+    if (!scratch->open()) {
+        return nullptr;
+    }
+    const std::string text = presentationText(presentation);
+    const auto size = static_cast<qint64>(text.size());
+    if (scratch->write(text.data(), size) != size || !scratch->flush()) {
+        return nullptr;
+    }
+    return scratch;
 }
 
 std::string presentProgram() {
@@ -93,7 +102,12 @@ bool VideoExport::start() {
         return false;
     }
     mChoice = *choice;
-    if (writeScratchCopy(mPresentation, mOwner, mServices.dialogs) != 0) {
+    mScratch = writeScratchCopy(mPresentation);
+    if (!mScratch) {
+        tell(mServices.dialogs,
+             "Could not write the show for the presenter in " + QDir::tempPath().toStdString() +
+                 ".",
+             platform::MessageIcon::Error, mOwner);
         return false;
     }
     mCancelled = false;
@@ -112,22 +126,24 @@ bool VideoExport::start() {
     mProgress->setValue(0);
     connect(mProgress.get(), &QProgressDialog::canceled, this, &VideoExport::onCancel);
 
-    const QStringList arguments{QStringLiteral("--render"),
-                                QString::fromStdString(mChoice.file),
-                                QStringLiteral("--progress"),
-                                QStringLiteral("--screen"),
-                                QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
-                                QStringLiteral("--press-after"),
-                                QString::number(mChoice.waitSeconds * 1000),
-                                // The show starts at once: the wait is for slides only.
-                                QStringLiteral("--inputs"),
-                                QStringLiteral("0:Space"),
-                                QString::fromLatin1(scratchFileName)};
+    QStringList arguments{QStringLiteral("--render"),
+                          QString::fromStdString(mChoice.file),
+                          QStringLiteral("--progress"),
+                          QStringLiteral("--screen"),
+                          QStringLiteral("%1x%2").arg(mChoice.width).arg(mChoice.height),
+                          QStringLiteral("--press-after"),
+                          QString::number(mChoice.waitSeconds * 1000)};
+    // The scratch file's own folder is no place to look for the show's names.
+    const std::string folder = showFolder(mPresentation);
+    arguments << QStringLiteral("--base-dir")
+              << (folder.empty() ? QDir::currentPath() : QString::fromStdString(folder));
+    arguments << QStringLiteral("--") << mScratch->fileName();
     mProcess->start(QString::fromStdString(presentProgram()), arguments);
     if (!mProcess->waitForStarted()) {
         const std::string why = mProcess->errorString().toStdString();
         mProcess.reset();
         mProgress.reset();
+        mScratch.reset();
         tell(mServices.dialogs, "Could not start the presenter \"present\":\n" + why,
              platform::MessageIcon::Error, mOwner);
         return false;
@@ -194,8 +210,7 @@ void VideoExport::onCancel() {
     if (mProgress) {
         mProgress->hide();
     }
-    std::error_code ignored;
-    std::filesystem::remove(scratchFileName, ignored);
+    mScratch.reset();
     emit finished(false);
 }
 
@@ -211,8 +226,7 @@ void VideoExport::endWith(bool made, const std::string& message) {
         mProgress->setValue(progressSteps);
         mProgress->hide();
     }
-    std::error_code ignored;
-    std::filesystem::remove(scratchFileName, ignored);
+    mScratch.reset();
     tell(mServices.dialogs, message,
          made ? platform::MessageIcon::Information : platform::MessageIcon::Error, mOwner);
     emit finished(made);

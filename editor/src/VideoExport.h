@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -16,10 +17,11 @@
 
 namespace marquelle::editor {
 
-// File > Export Video...: asks where and how, writes the show to a scratch file as Present!
-// does, and renders it with `present --render` as a child process, its progress in a progress
-// dialog whose Cancel ends the child and leaves no file. The editor stays responsive meanwhile;
-// a box names the video, or the error, at the end.
+// File > Export Video...: asks where and how, writes the show as the editor holds it to a
+// scratch file of its own (no save question, whether the show was saved or not), and renders it
+// with `present --render` as a child process, its progress in a progress dialog whose Cancel ends
+// the child and leaves no file. The editor stays responsive meanwhile; a box names the video, or
+// the error, at the end.
 class VideoExport final : public QObject {
     Q_OBJECT
 
@@ -59,6 +61,7 @@ class VideoExport final : public QObject {
     QWidget* mOwner;
     Chooser mChooser;
     VideoExportChoice mChoice;
+    std::unique_ptr<QTemporaryFile> mScratch;
     std::unique_ptr<QProcess> mProcess;
     std::unique_ptr<QProgressDialog> mProgress;
     bool mCancelled = false;

@@ -29,7 +29,8 @@ int checkShow(const CommandLine& commandLine) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         return platform::makeSdlSoundBackend(*clock, nullptr).devices;
     };
-    const ShowCheckReport report = present::checkShow(commandLine.show.file, openDiscDevices);
+    const ShowCheckReport report =
+        present::checkShow(commandLine.show.file, openDiscDevices, commandLine.show.namesFolder);
     for (const std::string& problem : report.problems) {
         std::cout << problem << "\n";
     }

@@ -39,7 +39,7 @@ std::vector<std::string> cueTrackFiles(const std::string& cuePath) {
     return files;
 }
 
-std::vector<UsedFile> filesUsed(const std::string& showFile) {
+std::vector<UsedFile> filesUsed(const std::string& showFile, const std::string& namesFolder) {
     std::vector<UsedFile> used{{"the show itself", showFile}};
     std::ifstream in(showFile, std::ios::binary);
     Presentation presentation;
@@ -47,14 +47,17 @@ std::vector<UsedFile> filesUsed(const std::string& showFile) {
         readPresentationStream(in, presentation, ReadWidths::Presenter) != ReadStatus::Read) {
         return used;
     }
+    const std::filesystem::path folder = namesFolder.empty()
+                                             ? std::filesystem::path(showFile).parent_path()
+                                             : std::filesystem::path(namesFolder);
     bool playsFromDisc = false;
     std::int32_t number = 0;
     for (const Slide* slide = presentation.firstSlide.get(); slide != nullptr;
          slide = slide->next.get()) {
         const std::string name = "slide " + std::to_string(++number);
-        used.push_back({name + "'s picture", findBesideShow(slide->imageFile.str(), showFile)});
+        used.push_back({name + "'s picture", findInFolder(slide->imageFile.view(), folder)});
         if (slide->useSound != 0 && slide->soundType != 0) {
-            used.push_back({name + "'s sound", findBesideShow(slide->soundFile.str(), showFile)});
+            used.push_back({name + "'s sound", findInFolder(slide->soundFile.view(), folder)});
         }
         playsFromDisc = playsFromDisc || (slide->useSound != 0 && slide->soundType == 0);
     }
@@ -70,12 +73,13 @@ std::vector<UsedFile> filesUsed(const std::string& showFile) {
 
 } // namespace
 
-std::optional<std::string> outputClash(const std::string& outPath, const std::string& showFile) {
+std::optional<std::string> outputClash(const std::string& outPath, const std::string& showFile,
+                                       const std::string& namesFolder) {
     std::error_code error;
     if (!fs::exists(outPath, error)) {
         return std::nullopt;
     }
-    for (const UsedFile& file : filesUsed(showFile)) {
+    for (const UsedFile& file : filesUsed(showFile, namesFolder)) {
         if (fs::equivalent(outPath, file.path, error)) {
             return outPath + " is " + file.what + " (" + file.path +
                    "): a render never writes over a file the show uses";

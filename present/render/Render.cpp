@@ -18,11 +18,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace marquelle::present::render {
@@ -61,14 +61,14 @@ DryRunResult dryRunQuietly(const CommandLine& commandLine) {
 
 // The movie holds what the live show plays, its tones for a missing file included; what the
 // show lacks is said, one line a problem as --check says it, and the render goes on.
-void warnOfProblems(const std::string& showFile) {
+void warnOfProblems(const std::string& showFile, const std::string& namesFolder) {
     auto clock = platform::makeRealClock();
     const DiscDevicesFactory openDiscDevices =
         [&clock]() -> std::unique_ptr<platform::MediaDevices> {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         return platform::makeSdlSoundBackend(*clock, nullptr).devices;
     };
-    for (const std::string& problem : checkShow(showFile, openDiscDevices).problems) {
+    for (const std::string& problem : checkShow(showFile, openDiscDevices, namesFolder).problems) {
         std::cerr << "present: " << problem << "\n";
     }
 }
@@ -101,7 +101,8 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
         std::cerr << "present: " << *problem << "\n";
         return exitFailed;
     }
-    if (const std::optional<std::string> clash = outputClash(outPath, commandLine.show.file)) {
+    if (const std::optional<std::string> clash =
+            outputClash(outPath, commandLine.show.file, commandLine.show.namesFolder)) {
         std::cerr << "present: " << *clash << "; nothing rendered\n";
         return exitFailed;
     }
@@ -112,7 +113,7 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
         std::cerr << "present: nothing rendered to " << outPath << "\n";
         return code == exitFinished ? exitFailed : code;
     }
-    warnOfProblems(commandLine.show.file);
+    warnOfProblems(commandLine.show.file, commandLine.show.namesFolder);
     const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
     platform::OfflineSoundSettings soundSettings;
     soundSettings.sampleRate = format ? format->sampleRate : 44100;

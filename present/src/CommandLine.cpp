@@ -102,6 +102,7 @@ class Parser {
     void trace(std::string_view text) { result_.traceFile = std::string(text); }
     void render(std::string_view text) { result_.renderFile = std::string(text); }
     void progress(std::string_view) { result_.progress = true; }
+    void baseDir(std::string_view text) { result_.show.namesFolder = std::string(text); }
 
     void pressAfter(std::string_view text) {
         if (const auto delayMs = readCount(text)) {
@@ -214,6 +215,10 @@ const std::vector<OptionRow>& optionRows() {
          &Parser::monitor},
         {"list-monitors", 0, nullptr, "print the monitors, one a line, and exit",
          &Parser::listMonitors},
+        {"base-dir", 0, "DIR",
+         "look for relative picture and sound names in DIR when they are\n"
+         "not in the current folder (default: the folder of FILE)",
+         &Parser::baseDir},
         {"help", 'h', nullptr, "print this help and exit", &Parser::help},
         {"version", 'V', nullptr, "print the version and exit", &Parser::version},
     };

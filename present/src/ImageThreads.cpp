@@ -166,7 +166,7 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
                               job.origin.y + picture.height};
     };
     platform::ScreenPictureLoad loaded = state.services.window.loadPicture(
-        findBesideShow(slide.imageFile.view(), state.presentation.fileName.view()), place);
+        findInFolder(slide.imageFile.view(), state.namesFolder), place);
     if (!loaded.ok) {
         reportMissingImage(state, job, loaded.error);
         return;

@@ -4,12 +4,17 @@
 #include "ShowInputs.h"
 #include "marquelle/present/Sequencer.h"
 
+#include <filesystem>
+
 namespace marquelle::present {
 
 namespace {
 
 void takeOptions(PresenterState& state, const ShowOptions& options) {
     state.presentation.fileName = options.file;
+    state.namesFolder = options.namesFolder.empty()
+                            ? std::filesystem::path(options.file).parent_path().string()
+                            : options.namesFolder;
     state.startSlide.store(options.startSlide);
     state.cycleMode.store(options.cycleMode);
     state.passLimit = options.passLimit;

@@ -10,6 +10,7 @@
 #include "marquelle/platform/SoundFiles.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -37,9 +38,9 @@ std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
-std::optional<std::string> imageProblem(const Slide& slide, std::string_view showFile) {
+std::optional<std::string> imageProblem(const Slide& slide, const std::string& namesFolder) {
     const platform::DecodeResult loaded =
-        platform::loadImageFile(findBesideShow(slide.imageFile.view(), showFile));
+        platform::loadImageFile(findInFolder(slide.imageFile.view(), namesFolder));
     if (loaded.ok) {
         return std::nullopt;
     }
@@ -65,11 +66,11 @@ std::optional<std::string> soundFileFault(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> soundFileProblem(const Slide& slide, std::string_view showFile) {
+std::optional<std::string> soundFileProblem(const Slide& slide, const std::string& namesFolder) {
     if (slide.soundFile.empty()) {
         return std::string("sound: no file named");
     }
-    if (auto fault = soundFileFault(findBesideShow(slide.soundFile.view(), showFile))) {
+    if (auto fault = soundFileFault(findInFolder(slide.soundFile.view(), namesFolder))) {
         return "sound " + inQuotes(slide.soundFile.view()) + ": " + *fault;
     }
     return std::nullopt;
@@ -85,18 +86,18 @@ std::optional<std::string> discProblem(const Slide& slide, DiscCheck& disc) {
     return std::nullopt;
 }
 
-void checkSlide(std::int32_t number, const Slide& slide, std::string_view showFile, DiscCheck& disc,
-                std::vector<std::string>& problems) {
+void checkSlide(std::int32_t number, const Slide& slide, const std::string& namesFolder,
+                DiscCheck& disc, std::vector<std::string>& problems) {
     const auto add = [&](const std::optional<std::string>& problem) {
         if (problem) {
             problems.push_back("slide " + std::to_string(number) + ": " + *problem);
         }
     };
-    add(imageProblem(slide, showFile));
+    add(imageProblem(slide, namesFolder));
     if (slide.useSound == 0) {
         return;
     }
-    add(slide.soundType == 0 ? discProblem(slide, disc) : soundFileProblem(slide, showFile));
+    add(slide.soundType == 0 ? discProblem(slide, disc) : soundFileProblem(slide, namesFolder));
 }
 
 } // namespace
@@ -141,20 +142,23 @@ std::optional<std::string> presentationProblem(const std::string& file) {
     return readToShow(file, presentation);
 }
 
-ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices) {
+ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
+                          const std::string& namesFolder) {
     ShowCheckReport report;
     Presentation presentation;
     if (std::optional<std::string> problem = readToShow(file, presentation)) {
         report.problems.push_back(std::move(*problem));
         return report;
     }
+    const std::string folder =
+        namesFolder.empty() ? std::filesystem::path(file).parent_path().string() : namesFolder;
     DiscCheck disc(openDiscDevices);
     bool playsFiles = false;
     const Slide* slide = presentation.firstSlide.get();
     for (; slide != nullptr && report.slidesChecked < presentation.slideCount;
          slide = slide->next.get()) {
         ++report.slidesChecked;
-        checkSlide(report.slidesChecked, *slide, file, disc, report.problems);
+        checkSlide(report.slidesChecked, *slide, folder, disc, report.problems);
         playsFiles = playsFiles || (slide->useSound != 0 && slide->soundType != 0);
     }
     // The show opens its wave device on this file; without it no wave or MIDI sound plays.

@@ -229,8 +229,7 @@ std::optional<std::uint32_t> loadFileSound(PresenterState& state, const SoundJob
     const DeviceId device = state.fileDevice.load();
     std::optional<std::uint32_t> lengthMmtime;
     whileCurrent(state, job, [&] {
-        const std::string file =
-            findBesideShow(slide.soundFile.view(), state.presentation.fileName.view());
+        const std::string file = findInFolder(slide.soundFile.view(), state.namesFolder);
         if (devices.load(device, file, job.isMidi == 0) != MediaOk) {
             return;
         }

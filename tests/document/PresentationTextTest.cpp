@@ -231,13 +231,51 @@ TEST_P(PresentationCount, IsBoundedAndNeverNegative) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, PresentationCount,
                          ::testing::Values(CountCase{"", ReadStatus::Read, 0},
-                                           CountCase{"x\r\n", ReadStatus::Read, 0},
+                                           CountCase{" \r\n\n", ReadStatus::Read, 0},
+                                           CountCase{"x\r\n", ReadStatus::Damaged, 0},
                                            CountCase{"0\r\n", ReadStatus::Read, 0},
                                            CountCase{"-3\r\n", ReadStatus::Read, 0},
                                            CountCase{"  \r\n 2", ReadStatus::Read, 2},
                                            CountCase{"32767\r\n", ReadStatus::Read, 32767},
                                            CountCase{"32768\r\n", ReadStatus::Damaged, 0},
                                            CountCase{"4294967297\r\n", ReadStatus::Damaged, 0}));
+
+struct NotAShowCase {
+    const char* name;
+    std::string text;
+};
+
+class NotAShow : public ::testing::TestWithParam<NotAShowCase> {};
+
+TEST_P(NotAShow, IsDamagedAndReadsNoSlide) {
+    const auto read = readText(GetParam().text, ReadWidths::Presenter, ReadStatus::Damaged);
+    EXPECT_EQ(read->slideCount, 0);
+    EXPECT_EQ(read->firstSlide, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NotAShow,
+    ::testing::Values(
+        NotAShowCase{"Notes", "Things to take:\nsun cream\n2 towels\n"},
+        NotAShowCase{"Bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\x01", 18)},
+        NotAShowCase{"CountThenWords", "2\nred\ngreen\nblue\nyellow\nwhite\nblack\n"
+                                       "grey\npink\nbrown\n"},
+        // The first record is whole; the second has words where its numbers belong.
+        NotAShowCase{"SecondRecordOfWords", "2\r\n1 a.bmp\r\nA\r\n0 0 0 0 0 0 0 0\r\n"
+                                            "0 0 0 0 0 0 0\r\n\r\n0 0 0 0 0 0\r\n"
+                                            "0 0 0 0 0 0 0 0\r\n0 0 0 0 0\r\nb.bmp\r\n"
+                                            "B\r\nnone\r\nnone\r\n\r\nnone\r\nnone\r\n"
+                                            "none\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PresentationText, ARecordCutOffAfterItsFirstLineStillReads) {
+    const auto read = readText("2\r\n4 a.bmp\r\n");
+
+    ASSERT_EQ(read->slideCount, 2);
+    EXPECT_EQ(read->firstSlide->order, 4);
+    EXPECT_EQ(read->firstSlide->imageFile, "a.bmp");
+    EXPECT_TRUE(sameSettings(*slideAt(*read, 2), Slide{}));
+}
 
 TEST(PresentationText, AFailedNumberEndsItsScanAndTheNextScanStartsThere) {
     const auto read = readText("1\n"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 using namespace marquelle;
@@ -32,23 +33,34 @@ struct Editor {
     DocumentCommands commands{presentation, window, fixture.services};
 };
 
+// The notes of a user, a file that is not a show.
+const std::string notes = "Things to take:\nsun cream\n";
+
 // The states a command may find: nothing open; a new show of two slides never saved; the named
-// show "show.PRS" opened and then given a third slide.
+// show "show.PRS" opened and then given a third slide, and then also replaced on disk by
+// another program with a show of one slide.
 void enterState(Editor& editor, const QString& state) {
     Presentation onDisk;
     test::addDescribedSlide(onDisk, "one");
     test::addDescribedSlide(onDisk, "two");
     onDisk.fileName = (editor.fixture.folder.path() / "show.PRS").string();
     QVERIFY(writePresentation(onDisk, editor.fixture.answers) == 0);
+    std::ofstream(editor.fixture.folder / "notes.txt") << notes;
     if (state == "unsaved new") {
         QCOMPARE(editor.commands.onNew(), 0);
         test::addDescribedSlide(editor.presentation, "one");
         test::addDescribedSlide(editor.presentation, "two");
-    } else if (state == "named") {
+    } else if (state.startsWith("named")) {
         editor.fixture.scriptFiles({"@/show.PRS"});
         QCOMPARE(editor.commands.onOpen(), 0);
         test::addDescribedSlide(editor.presentation, "three");
         editor.presentation.modified = 1;
+    }
+    if (state == "named, changed elsewhere") {
+        Presentation other;
+        test::addDescribedSlide(other, "theirs");
+        other.fileName = onDisk.fileName;
+        QVERIFY(writePresentation(other, editor.fixture.answers) == 0);
     }
     editor.fixture.answers.messages.clear();
     editor.fixture.answers.fileDialogs.clear();
@@ -70,6 +82,9 @@ int runCommand(Editor& editor, const QString& command) {
     if (command == "close") {
         editor.commands.onClose();
     } else if (command == "save") {
+        editor.commands.onSave();
+    } else if (command == "save twice") {
+        editor.commands.onSave();
         editor.commands.onSave();
     } else if (command == "save as") {
         editor.commands.onSaveAs();
@@ -164,11 +179,42 @@ void DocumentCommandsTest::commands_data() {
                                  << "open" << none << QStringList{"@/show.PRS"} << 0 << "" << 0 << 0
                                  << 2 << true << named << "@/show.PRS"
                                  << "show.PRS" << false << QString("");
-    QTest::newRow("open, answer No, cancel the chooser: no panel left")
+    QTest::newRow("open, answer No, cancel the chooser: closed, nothing left to save")
         << "unsaved new"
-        << "open" << no << QStringList{""} << 1 << askToSave << 1 << 1 << 0 << false << "Marquelle"
+        << "open" << no << QStringList{""} << 1 << askToSave << 0 << 0 << 0 << false << "Marquelle"
         << ""
         << "show.PRS" << false << QString("");
+    QTest::newRow("open over a named show, cancel the chooser: the title names no file")
+        << "named"
+        << "open" << no << QStringList{""} << 1 << askToSave << 0 << 0 << 0 << false << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
+    QTest::newRow("open a text file: damaged, an empty untitled show that is not that file")
+        << "nothing"
+        << "open file" << none << QStringList{"@/notes.txt"} << 0 << fileError << 1 << 0 << 0
+        << true << "Marquelle"
+        << ""
+        << "show.PRS" << false << QString("");
+    QTest::newRow("save a show changed elsewhere, Cancel: theirs stays")
+        << "named, changed elsewhere"
+        << "save" << no << QStringList{} << 0 << "Presentation File Changed" << 0 << 1 << 3 << true
+        << named << "@/show.PRS"
+        << "show.PRS" << false << QString("show.PRS:1");
+    QTest::newRow("save a show changed elsewhere, Save Anyway: replaced")
+        << "named, changed elsewhere"
+        << "save" << yes << QStringList{} << 0 << "Presentation File Changed" << 0 << 0 << 3 << true
+        << named << "@/show.PRS"
+        << "show.PRS" << false << QString("show.PRS:3");
+    QTest::newRow("save a show unchanged elsewhere twice: no question")
+        << "named"
+        << "save twice" << none << QStringList{} << 0 << "" << 0 << 0 << 3 << true << named
+        << "@/show.PRS"
+        << "show.PRS" << false << QString("show.PRS:3");
+    QTest::newRow("save as a name of 255 bytes")
+        << "named"
+        << "save as" << none << QStringList{QString(251, 'x')} << 0 << "" << 0 << 0 << 3 << true
+        << "Marquelle - " + QString(251, 'x') + ".PRS" << QString(251, 'x') + ".PRS"
+        << "show.PRS," + QString(251, 'x') + ".PRS" << false << QString(251, 'x') + ".PRS:3";
     QTest::newRow("open a file that cannot be read: an empty untitled show")
         << "nothing"
         << "open" << none << QStringList{"@/gone.PRS"} << 0 << fileError << 1 << 0 << 0 << true
@@ -302,6 +348,8 @@ void DocumentCommandsTest::commands() {
     }
 
     QTEST(editor.fixture.messageTitles(), "boxes");
+    std::ifstream notesFile(editor.fixture.folder / "notes.txt");
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(notesFile), {}), notes);
     QTEST(editor.presentation.untitled, "untitled");
     QTEST(editor.presentation.modified, "modified");
     QTEST(editor.presentation.slideCount, "slides");
@@ -314,8 +362,9 @@ void DocumentCommandsTest::commands() {
     QFETCH(QString, saved);
     if (!saved.isEmpty()) {
         const QStringList nameAndCount = saved.split(':');
-        QCOMPARE(test::slidesInFile(editor.fixture.folder / nameAndCount[0].toStdString()),
-                 nameAndCount[1].toInt());
+        // Named from the test's folder, which is the current one: a full path could be too
+        // long for the record.
+        QCOMPARE(test::slidesInFile(nameAndCount[0].toStdString()), nameAndCount[1].toInt());
     }
 }
 

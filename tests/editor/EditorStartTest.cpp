@@ -85,14 +85,20 @@ void EditorStartTest::ownWorkFolder() {
 void EditorStartTest::firstStart_data() {
     QTest::addColumn<bool>("ownFolder");
     QTest::addColumn<QString>("boxes");
-    QTest::newRow("from the desktop: its own folder, made ready") << true << "";
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("from the desktop: its own folder, made ready")
+        << true << "" << QByteArray("mine.PRS");
     QTest::newRow("from a terminal: the current folder as it is")
-        << false << "Default Settings Error";
+        << false << "Default Settings Error" << QByteArray("mine.PRS");
+    // "café" in Latin-1: the name is taken byte for byte.
+    QTest::newRow("a name not in UTF-8")
+        << false << "Default Settings Error" << QByteArray("caf\xe9.PRS");
 }
 
 // The editor's first start with a show given relative to the folder it starts in.
 void EditorStartTest::firstStart() {
     QFETCH(bool, ownFolder);
+    QFETCH(QByteArray, name);
     test::EditorFixture fixture;
     const fs::path startFolder = fs::current_path();
     const fs::path dataHome = fixture.folder / "data";
@@ -101,15 +107,15 @@ void EditorStartTest::firstStart() {
     Presentation show;
     test::addDescribedSlide(show, "one");
     test::addDescribedSlide(show, "two");
-    show.fileName = (fixture.folder / "mine.PRS").string();
+    show.fileName = (fixture.folder / name.toStdString()).string();
     QCOMPARE(writePresentation(show, fixture.answers), 0);
 
-    const editor::StartRequest start = ownFolder
-                                           ? startWith({"marquelle", "--own-folder", "mine.PRS"})
-                                           : startWith({"marquelle", "mine.PRS"});
+    const editor::StartRequest start =
+        ownFolder ? startWith({"marquelle", "--own-folder", name.toStdString()})
+                  : startWith({"marquelle", name.toStdString()});
     QVERIFY(!start.exitStatus);
     QVERIFY(start.file);
-    QCOMPARE(start.file->string(), (startFolder / "mine.PRS").string());
+    QCOMPARE(start.file->string(), (startFolder / name.toStdString()).string());
     const fs::path workFolder = ownFolder ? dataHome / "marquelle" / "work" : startFolder;
     QCOMPARE(fs::current_path().string(), workFolder.string());
 

@@ -3,6 +3,7 @@
 #include "BitmapFileWriter.h"
 #include "EditorFixture.h"
 #include "ExportVideoDialog.h"
+#include "MovieReader.h"
 #include "VideoExport.h"
 
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace marquelle;
 
@@ -66,6 +68,8 @@ class ExportVideoTest : public QObject {
     void okAsksBeforeReplacingAFile_data();
     void okAsksBeforeReplacingAFile();
     void browseLetsTheFileDialogAskAboutReplacing();
+    void rendersWhatTheEditorHolds_data();
+    void rendersWhatTheEditorHolds();
 };
 
 void ExportVideoTest::rendersWithProgressAndLeavesTheVideo() {
@@ -179,6 +183,86 @@ void ExportVideoTest::browseLetsTheFileDialogAskAboutReplacing() {
     // Asked once, by the file dialog.
     QVERIFY(exporting.fixture.answers.messages.empty());
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
+}
+
+// The colour of each picture, as it shows in the middle of the video's frames.
+std::uint32_t pictureColour(int number) {
+    return 0x102030u * static_cast<std::uint32_t>(number);
+}
+
+bool near(std::uint32_t pixel, std::uint32_t colour) {
+    for (const int shift : {0, 8, 16}) {
+        const int difference =
+            static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(difference) > 6) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ExportVideoTest::rendersWhatTheEditorHolds_data() {
+    QTest::addColumn<bool>("saved");
+    // Opened from another folder: the pictures sit beside the show, named relative to it.
+    QTest::newRow("a show from another folder") << true;
+    // Never saved: nothing is asked, and a scratch file left by an earlier export is not read.
+    QTest::newRow("a show never saved") << false;
+}
+
+void ExportVideoTest::rendersWhatTheEditorHolds() {
+    QFETCH(bool, saved);
+    test::EditorFixture fixture;
+    const std::filesystem::path pictures = saved ? fixture.folder / "trip" : fixture.folder.path();
+    std::filesystem::create_directories(pictures);
+    Presentation presentation;
+    for (int number = 1; number <= 2; ++number) {
+        Slide& slide = test::addDescribedSlide(presentation, "slide " + std::to_string(number));
+        const std::string name = "p" + std::to_string(number) + ".bmp";
+        demo::writeFile(
+            (pictures / name).string(),
+            demo::bitmapFile24(64, 48, [number](auto, auto) { return pictureColour(number); }));
+        slide.imageFile = name;
+        slide.fitToScreen = 1;
+        slide.advanceSec = 1;
+    }
+    presentation.untitled = saved ? 0 : 1;
+    presentation.fileName = saved ? (pictures / "trip.PRS").string() : std::string();
+    presentation.modified = 1;
+    const std::string leftover = "1\r\n1 other.bmp\r\n";
+    std::ofstream("export.tmp") << leftover;
+    const std::string video = fixture.inFolder("@/show.mkv");
+    editor::VideoExport exportVideo(presentation, fixture.services, nullptr,
+                                    [&video](const editor::VideoExportChoice& proposal, QWidget*) {
+                                        editor::VideoExportChoice choice = proposal;
+                                        choice.file = video;
+                                        choice.width = 320;
+                                        choice.height = 240;
+                                        return std::optional(choice);
+                                    });
+    QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
+
+    QVERIFY(exportVideo.start());
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QVERIFY(fixture.answers.fileDialogs.empty());
+    QCOMPARE(fixture.messageTitles(), QString("Export Video"));
+    QCOMPARE(presentation.untitled, saved ? 0 : 1);
+    QCOMPARE(presentation.fileName.str(), saved ? (pictures / "trip.PRS").string() : std::string());
+    QCOMPARE(presentation.modified, 1);
+    std::ifstream kept("export.tmp");
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), leftover);
+    const render_test::Movie movie = render_test::readMovie(video);
+    std::vector<int> shown;
+    for (const render_test::MovieFrame& frame : movie.frames) {
+        const std::uint32_t middle = frame.pixels.at(120 * 320 + 160);
+        for (int number = 1; number <= 2; ++number) {
+            if (near(middle, pictureColour(number)) && (shown.empty() || shown.back() != number)) {
+                shown.push_back(number);
+            }
+        }
+    }
+    QCOMPARE(shown, (std::vector<int>{1, 2}));
 }
 
 QTEST_MAIN(ExportVideoTest)

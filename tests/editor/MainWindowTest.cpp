@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindow.h"
 #include "EditorFixture.h"
+#include "SlideList.h"
 #include "SlideListPanel.h"
 #include "StartupSound.h"
 #include "TerminationSignals.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 using namespace marquelle;
 using editor::ScreenPlacement;
@@ -64,6 +67,9 @@ class MainWindowTest : public QObject {
     void terminationSignalEndsWithoutQuestions_data();
     void terminationSignalEndsWithoutQuestions();
     void logoComesAtOnceWithoutSound();
+    void defaultsWrittenAtExitOnlyWhenChanged_data();
+    void defaultsWrittenAtExitOnlyWhenChanged();
+    void shortcutsAreShownAndAct();
 };
 
 void MainWindowTest::mainWindowSizeRule_data() {
@@ -226,15 +232,23 @@ void MainWindowTest::logoComesAtOnceWithoutSound() {
 
 void MainWindowTest::terminationSignalEndsWithoutQuestions_data() {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    // A defaults file that cannot be written (here a folder in its place) is said on standard
+    // error: a box would wait for an answer while the session ends, and more signals pile on.
+    QTest::addColumn<bool>("defaultsWritable");
+    QTest::newRow("SIGTERM") << SIGTERM << true;
+    QTest::newRow("SIGINT") << SIGINT << true;
+    QTest::newRow("SIGTERM, defaults not writable") << SIGTERM << false;
 }
 
 // A desktop logging out or a `kill` ends the editor as Exit would, minus the question: the
 // modified show is not saved, the default settings are written.
 void MainWindowTest::terminationSignalEndsWithoutQuestions() {
     QFETCH(int, signalNumber);
+    QFETCH(bool, defaultsWritable);
     test::EditorFixture fixture;
+    if (!defaultsWritable) {
+        std::filesystem::create_directory(fixture.folder / "PRES.DEF");
+    }
     Presentation presentation;
     editor::MainWindow window(presentation, fixture.services);
     const editor::TerminationSignals termination([&window] { window.endWithoutQuestions(); });
@@ -247,10 +261,84 @@ void MainWindowTest::terminationSignalEndsWithoutQuestions() {
     QCOMPARE(QApplication::exec(), 0);
 
     QVERIFY(fixture.answers.messages.empty());
-    QVERIFY(std::filesystem::exists(fixture.folder / "PRES.DEF"));
+    QCOMPARE(std::filesystem::is_regular_file(fixture.folder / "PRES.DEF"), defaultsWritable);
     QCOMPARE(std::distance(std::filesystem::directory_iterator(fixture.folder.path()),
                            std::filesystem::directory_iterator()),
              std::ptrdiff_t{1});
+}
+
+void MainWindowTest::defaultsWrittenAtExitOnlyWhenChanged_data() {
+    QTest::addColumn<bool>("changeHere");
+    QTest::newRow("unchanged: the other editor's file stays") << false;
+    QTest::newRow("changed here: written") << true;
+}
+
+// Two editors on one folder: the one that changed nothing leaves the other's defaults alone.
+void MainWindowTest::defaultsWrittenAtExitOnlyWhenChanged() {
+    QFETCH(bool, changeHere);
+    test::EditorFixture fixture;
+    const std::string atStart = "\r\n\r\n0 \r\n\r\n0 0 0 0 0 0 0 0\r\n0 0 0 0 0 0 0\r\n\r\n"
+                                "0 0 0 0 0 0\r\n0 0 0 0 0 0 0 0\r\n0 0 0 0 0\r\n";
+    std::ofstream(fixture.folder / "PRES.DEF", std::ios::binary) << atStart;
+    Presentation presentation;
+    {
+        editor::MainWindow window(presentation, fixture.services);
+        const std::string byTheOther = "/pictures/\r\n" + atStart.substr(2);
+        std::ofstream(fixture.folder / "PRES.DEF", std::ios::binary) << byTheOther;
+        if (changeHere) {
+            presentation.soundDir = "/sounds/";
+        }
+        window.close();
+        std::ifstream in(fixture.folder / "PRES.DEF", std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), {}};
+        QCOMPARE(after, changeHere ? "\r\n/sounds/\r\n" + atStart.substr(4) : byTheOther);
+    }
+    QVERIFY(fixture.answers.messages.empty());
+}
+
+void MainWindowTest::shortcutsAreShownAndAct() {
+    test::EditorFixture fixture;
+    Presentation presentation;
+    editor::MainWindow window(presentation, fixture.services);
+    QStringList menu;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty()) {
+            menu << action->text() + " " + action->shortcut().toString();
+        }
+    }
+    menu.sort();
+    QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Redo Ctrl+Shift+Z",
+                                "&Save... Ctrl+S", "&Undo Ctrl+Z", "Add &Pictures... Ctrl+Shift+A",
+                                "E&xit... Ctrl+Q", "Save &As... Ctrl+Shift+S"}));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(window.commands().activePanel() != nullptr);
+    for (const char* name : {"one", "two", "three"}) {
+        test::addDescribedSlide(presentation, name);
+    }
+    editor::FillSlideList(presentation, presentation.panelWindow);
+    auto* panel = static_cast<QWidget*>(window.commands().activePanel());
+    panel->findChild<QListWidget*>("slideList")->setCurrentRow(1);
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keyClick(&window, Qt::Key_F5, Qt::ShiftModifier);
+    QCOMPARE(fixture.sessions.started.size(), std::size_t{2});
+    QCOMPARE(fixture.sessions.started[0].arguments.at(1), std::string("0"));
+    QCOMPARE(fixture.sessions.started[1].arguments.at(1), std::string("2"));
+
+    fixture.answers.messages.clear();
+    fixture.answers.messageAnswers = {platform::MBID_NO};
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QCOMPARE(fixture.messageTitles(), QString("Be Careful"));
+
+    QTest::keyClick(&window, Qt::Key_Insert);
+    auto* settings = static_cast<QWidget*>(presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    QCOMPARE(presentation.slideCount, 4);
+    QTest::mouseClick(settings->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    QCOMPARE(presentation.slideCount, 3);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -67,19 +67,25 @@ void PresentNowTest::arguments_data() {
     QTest::addColumn<int>("startAt");
     QTest::addColumn<int>("selectedRow");
     QTest::addColumn<bool>("cycle");
+    QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("present") << 0 << 3 << false << QStringList{"temp.tmp", "0", "0"};
+    QTest::newRow("present") << 0 << 3 << false << "" << QStringList{"temp.tmp", "0", "0"};
     QTest::newRow("start at the fourth, cycling")
-        << 1 << 3 << true << QStringList{"temp.tmp", "4", "1"};
+        << 1 << 3 << true << "" << QStringList{"temp.tmp", "4", "1"};
     QTest::newRow("start at without selection")
-        << 1 << -1 << false << QStringList{"temp.tmp", "0", "0"};
+        << 1 << -1 << false << "" << QStringList{"temp.tmp", "0", "0"};
+    QTest::newRow("a show from another folder")
+        << 1 << 1 << false << "/shows/trip/trip.PRS"
+        << QStringList{"--base-dir", "/shows/trip", "temp.tmp", "2", "0"};
 }
 
 void PresentNowTest::arguments() {
     QFETCH(int, startAt);
     QFETCH(int, selectedRow);
     QFETCH(bool, cycle);
+    QFETCH(QString, fileName);
     Presenting presenting(5);
+    presenting.presentation.fileName = fileName.toStdString();
     presenting.panel->findChild<QListWidget*>("slideList")->setCurrentRow(selectedRow);
     presenting.panel->findChild<QCheckBox*>("cycleCheckBox")->setChecked(cycle);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BitmapFileWriter.h"
 #include "EditorFixture.h"
 #include "PresentNow.h"
 #include "SlideListPanel.h"
@@ -65,10 +66,17 @@ void PresentProgramTest::presentStartsThePresenterOnTheShow() {
     const EndsPresenters ending{sessions.processIds};
     const std::filesystem::path trace = fixture.folder / "trace.jsonl";
     ::setenv("MARQUELLE_TRACE", trace.c_str(), 1);
+    // A show opened from another folder, its pictures named relative to it.
+    const std::filesystem::path trip = fixture.folder / "trip";
+    std::filesystem::create_directory(trip);
     Presentation presentation;
-    test::addDescribedSlide(presentation, "first").imageFile = "a.bmp";
-    test::addDescribedSlide(presentation, "second").imageFile = "b.bmp";
-    presentation.untitled = 1;
+    for (const char* name : {"a.bmp", "b.bmp"}) {
+        demo::writeFile((trip / name).string(),
+                        demo::bitmapFile24(32, 24, [](auto, auto) { return 0x336699u; }));
+        test::addDescribedSlide(presentation, name).imageFile = name;
+    }
+    presentation.fileName = (trip / "trip.PRS").string();
+    presentation.untitled = 0;
     editor::EditorServices services{fixture.answers, sessions, fixture.devices};
     editor::SlideListPanel panel(presentation, services, nullptr);
 
@@ -77,8 +85,17 @@ void PresentProgramTest::presentStartsThePresenterOnTheShow() {
     ::unsetenv("MARQUELLE_TRACE");
     QVERIFY2(fixture.answers.messages.empty(), qPrintable(fixture.messageTitles()));
     QCOMPARE(sessions.processIds.size(), std::size_t{1});
-    // The presenter waits for Space before its first slide; having read the show is enough.
-    QTRY_VERIFY_WITH_TIMEOUT(!traceLines(trace).empty(), 30000);
+    // The presenter waits for Space before its first slide, which it has loaded by then.
+    const auto loaded = [&trace] {
+        for (const auto& event : test_support::parseTrace(traceLines(trace))) {
+            if (event.name == "slide_loaded" || event.name == "image_missing") {
+                return event.name;
+            }
+        }
+        return std::string();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded().empty(), 30000);
+    QCOMPARE(loaded(), std::string("slide_loaded"));
     const auto events = test_support::parseTrace(traceLines(trace));
     QCOMPARE(events.front().name, std::string("show_start"));
     QCOMPARE(events.front().text("file"), std::string("temp.tmp"));

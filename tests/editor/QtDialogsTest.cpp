@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ class QtDialogsTest : public QObject {
     void messageBoxAnswersWithTheButtonsNumber();
     void dismissedBoxAnswersNoButton_data();
     void dismissedBoxAnswersNoButton();
+    void aBoxWithALongNameStaysOnTheScreen();
+    void aNameThatIsNotUtf8IsSaidToBeUnlisted();
 };
 
 void QtDialogsTest::splitsTheFullFileField_data() {
@@ -202,6 +206,53 @@ void QtDialogsTest::dismissedBoxAnswersNoButton() {
 
     QTEST(answer, "result");
     QVERIFY(!shownButtons.contains(QString()));
+}
+
+// A name longer than the screen is wide wraps; a long title does not widen the box past it.
+void QtDialogsTest::aBoxWithALongNameStaysOnTheScreen() {
+    platform::QtDialogs dialogs;
+    const std::string name = "/home/user/" + std::string(120, 'p') + "/" + std::string(200, 'n');
+    int width = 0;
+    int screenWidth = 0;
+    QString shownText;
+    whenShown([&](QWidget& box) {
+        // The offscreen screen clips a window to itself; a desktop would show it as wide as its
+        // layout asks.
+        width = std::max(box.width(), box.minimumSizeHint().width());
+        screenWidth = box.screen()->availableGeometry().width();
+        shownText = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+    });
+
+    dialogs.messageBox({"Could not Save the Presentation file:\n" + name,
+                        "Presentation File Error " + std::string(300, 't'),
+                        platform::MessageButtons::Ok, platform::MessageIcon::None, 1, nullptr});
+
+    QVERIFY(width > 0);
+    QVERIFY2(width <= screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
+    QCOMPARE(shownText.remove(QChar(0x200B)).toStdString(),
+             "Could not Save the Presentation file:\n" + name);
+}
+
+// A name in another encoding than UTF-8 ("café" in Latin-1) cannot be listed: the chooser says
+// so under its list.
+void QtDialogsTest::aNameThatIsNotUtf8IsSaidToBeUnlisted() {
+    test::EditorFixture fixture;
+    std::ofstream(fixture.folder / "caf\xe9.PRS") << "0\r\n";
+    std::ofstream(fixture.folder / "show.PRS") << "0\r\n";
+    QString note;
+    whenShown([&note](QWidget& dialog) {
+        auto* label = dialog.findChild<QLabel*>("namesNotInUtf8Label");
+        QVERIFY(label != nullptr);
+        note = label->isVisibleTo(&dialog) ? label->text() : QString();
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+
+    platform::QtDialogs dialogs;
+    dialogs.fileDialog({"Chose a Presentation File", "*.PRS"});
+
+    QVERIFY2(note.endsWith(QStringLiteral(": caf\uFFFD.PRS")), qPrintable(note));
 }
 
 QTEST_MAIN(QtDialogsTest)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SlideListPanel.h"
+#include "BitmapFileWriter.h"
 #include "EditorFixture.h"
 #include "SlideList.h"
+#include "Thumbnails.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace marquelle;
@@ -60,6 +63,8 @@ class SlideListPanelTest : public QObject {
     void doubleClickAndEnterOpenTheEntry();
     void highlightIsWhatTheButtonsActOn();
     void panelHandleLivesAsLongAsThePanel();
+    void refillHighlightsTheSlideWorkedOn();
+    void rowsShowTheirPicturesWhenMade();
 };
 
 void SlideListPanelTest::listsSlidesNumberedInOrder() {
@@ -233,6 +238,83 @@ void SlideListPanelTest::panelHandleLivesAsLongAsThePanel() {
     PanelOnShow show({"one"});
     show.panel.reset();
     QVERIFY(show.presentation.panelWindow == nullptr);
+}
+
+// The settings window open over the panel: OK or Cancel on its first page, after `change`.
+void answerSettings(Presentation& presentation, const char* button,
+                    const std::function<void(QWidget&)>& change = {}) {
+    auto* settings = static_cast<QWidget*>(presentation.settingsFrame);
+    QVERIFY(settings != nullptr);
+    if (change) {
+        change(*settings);
+    }
+    QTest::mouseClick(settings->findChildren<QPushButton*>(button).constFirst(), Qt::LeftButton);
+}
+
+// After each refill the slide just worked on is highlighted, and the buttons act on it.
+void SlideListPanelTest::refillHighlightsTheSlideWorkedOn() {
+    PanelOnShow show({"one", "two", "three", "four"});
+    show.panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(show.panel.get()));
+    auto* list = show.panel->findChild<QListWidget*>("slideList");
+    const auto highlighted = [list] {
+        const QList<QListWidgetItem*> items = list->selectedItems();
+        return items.size() == 1 ? items[0]->text() : QString("%1 selected").arg(items.size());
+    };
+
+    // Moved from third to first by its Order field.
+    select(*show.panel, 2);
+    press(*show.panel, "viewButton");
+    answerSettings(show.presentation, "okButton", [](QWidget& settings) {
+        settings.findChild<QSpinBox*>("orderSpin")->setValue(1);
+    });
+    QCOMPARE(highlighted(), QString("1  three"));
+    show.panel->findChild<QPushButton*>("addButton")->setFocus();
+    list->setFocus();
+    QCOMPARE(highlighted(), QString("1  three"));
+
+    // Added and kept: the new slide.
+    press(*show.panel, "addButton");
+    answerSettings(show.presentation, "okButton");
+    QCOMPARE(highlighted(), QString("5  New Slide #5"));
+
+    // Added and taken back: the slide highlighted before.
+    press(*show.panel, "addButton");
+    answerSettings(show.presentation, "cancelButton");
+    QCOMPARE(highlighted(), QString("5  New Slide #5"));
+
+    // Remove acts on it.
+    show.fixture.answers.messageAnswers.push_back(platform::MBID_YES);
+    press(*show.panel, "removeButton");
+    QCOMPARE(show.fixture.answers.messages.at(0).text,
+             std::string("Are sure you want to Remove the Slide:\nNew Slide #5"));
+    QCOMPARE(highlighted(), QString("0 selected"));
+}
+
+// The middle of a row's small picture.
+QColor middleOf(const QListWidgetItem& item) {
+    return item.icon().pixmap(editor::Thumbnails::size).toImage().pixelColor(24, 18);
+}
+
+// A picture named relative to the show's folder, and one that is missing, which shows as such;
+// the row keeps its number and description.
+void SlideListPanelTest::rowsShowTheirPicturesWhenMade() {
+    test::EditorFixture fixture;
+    const std::filesystem::path trip = fixture.folder / "trip";
+    std::filesystem::create_directory(trip);
+    demo::writeFile((trip / "dawn.bmp").string(),
+                    demo::bitmapFile24(64, 48, [](auto, auto) { return 0x2060c0u; }));
+    Presentation presentation;
+    presentation.fileName = (trip / "trip.PRS").string();
+    test::addDescribedSlide(presentation, "dawn").imageFile = "dawn.bmp";
+    test::addDescribedSlide(presentation, "dusk").imageFile = "dusk.bmp";
+
+    SlideListPanel panel(presentation, fixture.services, nullptr);
+
+    auto* list = panel.findChild<QListWidget*>("slideList");
+    QCOMPARE(entries(panel), (QStringList{"1  dawn", "2  dusk"}));
+    QTRY_COMPARE(middleOf(*list->item(0)), QColor(0x20, 0x60, 0xc0));
+    QTRY_VERIFY(middleOf(*list->item(1)).red() > 2 * middleOf(*list->item(1)).green());
 }
 
 QTEST_MAIN(SlideListPanelTest)

@@ -182,6 +182,30 @@ TEST(PresentProgram, TheDemoPlaysFromAnyFolderAndItsCheckFindsOnlyTheMissingPict
     EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
 }
 
+// A copy of the demo in another folder, as the editor hands one over: its names are found in the
+// folder --base-dir names, and without it in the copy's own folder, where they are not.
+TEST(PresentProgram, ACopyFindsItsNamesInTheBaseFolder) {
+    ShowFolder elsewhere;
+    std::filesystem::copy_file(std::string(DEMO_FOLDER) + "/demo.PRS", elsewhere.file("temp.tmp"));
+    const std::string slideOneMissing = R"("event":"image_missing","slide":1)";
+
+    const ProgramRun withoutBase = runPresent("--dry-run temp.tmp");
+    EXPECT_NE(withoutBase.out.find(slideOneMissing), std::string::npos) << withoutBase.out;
+
+    const ProgramRun dryRun =
+        runPresent("--dry-run --base-dir " + std::string(DEMO_FOLDER) + " temp.tmp");
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+    EXPECT_EQ(dryRun.out.find(slideOneMissing), std::string::npos) << dryRun.out;
+    EXPECT_NE(dryRun.out.find(R"("event":"sound_start","slide":4,"file":"tune.mid")"),
+              std::string::npos)
+        << dryRun.out;
+
+    testing::EnvironmentOverride disc("MARQUELLE_CDROM", std::string(DEMO_FOLDER) + "/demo.cue");
+    const ProgramRun check = runPresent("--check temp.tmp --base-dir " + std::string(DEMO_FOLDER));
+    EXPECT_EQ(check.out.rfind("slide 7: image \"lost.bmp\": cannot open", 0), 0u) << check.out;
+    EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 1) << check.out;
+}
+
 // Track 1 audio (1 s), track 2 audio (1 s), track 3 data.
 std::string writeDisc(ShowFolder& folder) {
     const std::vector<std::int16_t> second(2 * platform::discSampleRate, 100);

@@ -691,13 +691,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoSlide", "--render out.mkv empty.PRS", 1,
                     "presentation \"empty.PRS\": no slide to show\n"},
         RefusalCase{"Picture", "--render out.mkv p1.bmp", 1,
-                    "presentation \"p1.bmp\": no slide to show\n"},
+                    "presentation \"p1.bmp\": The Presentation file is damaged\n"},
         RefusalCase{"Text", "--render out.mkv notes.txt", 1,
-                    "presentation \"notes.txt\": no slide to show\n"},
+                    "presentation \"notes.txt\": The Presentation file is damaged\n"},
         RefusalCase{"Video", "--render out.mkv clip.mp4", 1,
-                    "presentation \"clip.mp4\": no slide to show\n"},
+                    "presentation \"clip.mp4\": The Presentation file is damaged\n"},
         RefusalCase{"Noise", "--render out.mkv noise.bin", 1,
-                    "presentation \"noise.bin\": no slide to show\n"}),
+                    "presentation \"noise.bin\": The Presentation file is damaged\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A show with problems renders as the live show plays it, tones and all, and says what they are

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <fstream>
@@ -110,6 +111,27 @@ class PreviewSoundTest : public QObject {
                  (std::vector<std::string>{"openElement(1, typed.wav, shareable, readOnly)",
                                            "play(1)"}));
         QCOMPARE(mServices->devices.callTexts().back(), std::string("close(1)"));
+        QVERIFY(mServices->dialogs.messages.empty());
+    }
+
+    // A show opened from another folder: a relative name not found from the current folder is
+    // played from the show's own folder, as the presenter plays it.
+    void playsARelativeNameFromTheShowsFolder() {
+        const QTemporaryDir trip;
+        const std::string tune = (trip.path() + QStringLiteral("/tune.wav")).toStdString();
+        std::ofstream(tune) << "sound";
+        platform::MediaScript script = discScript(true);
+        script.elementLengthsMmtime[tune] = 3000;
+        useDevices(std::move(script));
+        presentation().fileName = (trip.path() + QStringLiteral("/trip.PRS")).toStdString();
+        openSettings(presentation(), services(), 1);
+        click(sound(Id::WaveOrMidi));
+        typeInto(sound(Id::SoundFile), QStringLiteral("tune.wav"));
+        const StopBoxPresser presser(mServices->devices);
+        click(sound(Id::PreviewSound));
+        QVERIFY(presser.shown);
+        QCOMPARE(presser.callsWhileShown.at(0),
+                 "openElement(1, " + tune + ", shareable, readOnly)");
         QVERIFY(mServices->dialogs.messages.empty());
     }
 

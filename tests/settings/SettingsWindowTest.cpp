@@ -12,6 +12,7 @@
 #include "SlideListPanel.h"
 
 #include "marquelle/document/DefaultsFile.h"
+#include "marquelle/document/PresentationFile.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,6 +183,61 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(descriptions(presentation()), wanted);
         QCOMPARE(orders(presentation()), (std::vector<int>{1, 2, 3, 4, 5}));
         QCOMPARE(presentation().slideCount, 5);
+    }
+
+    void opensOnTheFirstFieldAndEnterPressesOk() {
+        addSlides(presentation(), 2);
+        editor::SettingsWindow* window = openSettings(presentation(), services(), 2);
+        QWidget* focused = window->focusWidget();
+        QVERIFY(focused != nullptr);
+        QWidget* order = control<ImagePage>(presentation(), ImagePage::Id::Order);
+        QVERIFY2(focused == order || order->isAncestorOf(focused),
+                 qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Return);
+        QVERIFY(settingsWindow(presentation()) == nullptr);
+        QCOMPARE(presentation().modified, 1);
+    }
+
+    // View and OK without a change: a value the controls show within their range, in a field
+    // the slide's settings leave unused, stays as the record held it.
+    void viewThenOkKeepsTheRecord_data() {
+        QTest::addColumn<int>("caseNumber");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("CD track 0 on a wave slide") << 0 << true;
+        QTest::newRow("a fade-in of 99 minutes, no fade-in") << 1 << true;
+        QTest::newRow("a wait of 75 s on a slide that waits for a key") << 2 << true;
+        QTest::newRow("CD track 0 on a disc slide: shown as 1, kept as 1") << 3 << false;
+    }
+
+    void viewThenOkKeepsTheRecord() {
+        QFETCH(int, caseNumber);
+        QFETCH(bool, unchanged);
+        addSlides(presentation(), 1);
+        Slide& slide = *slideAt(presentation(), 1);
+        slide.useSound = 1;
+        slide.soundType = 1;
+        slide.soundFile = "tune.wav";
+        slide.volume = 50;
+        switch (caseNumber) {
+        case 0:
+            slide.cdTrack = 0;
+            break;
+        case 1:
+            slide.fadeIn = 0;
+            slide.fadeInMin = 99;
+            break;
+        case 2:
+            slide.advanceMethod = 1;
+            slide.advanceSec = 75;
+            break;
+        default:
+            slide.soundType = 0;
+            slide.cdTrack = 0;
+        }
+        const std::string before = presentationText(presentation());
+        openSettings(presentation(), services(), 1);
+        press<ImagePage>(presentation(), ImagePage::Id::Ok);
+        QCOMPARE(presentationText(presentation()) == before, unchanged);
     }
 
     void okWithNothingChangedStillMarksModified() {

@@ -3,6 +3,7 @@
 
 #include "marquelle/platform/Dialogs.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace marquelle::test {
 class ScriptedDialogs final : public platform::Dialogs {
   public:
     std::deque<int> messageAnswers;
-    // Each entry is what the user leaves in the full-file field; "" means cancel.
+    // Each entry is what the user leaves in the full-file field; "" means cancel. A dialog that
+    // takes several files takes them from one entry, a line each.
     std::deque<std::string> fileAnswers;
     bool fileDialogFails = false;
 
@@ -44,7 +46,15 @@ class ScriptedDialogs final : public platform::Dialogs {
             }
             fileAnswers.pop_front();
         }
-        return {true, chosen};
+        platform::FileDialogResult result{true, chosen};
+        if (request.multiple && chosen != request.fullFile) {
+            for (std::size_t start = 0; start <= chosen.size();) {
+                const std::size_t end = std::min(chosen.find('\n', start), chosen.size());
+                result.files.push_back(chosen.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        return result;
     }
 
     void alarm(platform::AlarmKind kind) override { alarms.push_back(kind); }

@@ -20,6 +20,10 @@ std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem:
 // exists, the name as it stands, so that the failure names what the show says.
 std::string findBesideShow(std::string_view name, std::string_view showFile);
 
+// As findBesideShow, with the folder to look in after the current one named directly (none
+// when empty).
+std::string findInFolder(std::string_view name, const std::filesystem::path& folder);
+
 // Replaces `target` with `contents` through a temporary sibling: write, flush, sync, close,
 // rename. Returns false, with the temporary removed and `target` untouched, on any failure.
 bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);

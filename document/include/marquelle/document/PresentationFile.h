@@ -20,9 +20,10 @@ inline constexpr std::int32_t maximumSlideCount = 32767;
 enum class ReadStatus { Read, Damaged };
 
 // Parses a presentation into an empty list (`slideCount` 0, no slides), replacing `slideCount`
-// and the list and nothing else. CR LF and LF line ends are both accepted. A count line that is
-// not a number changes nothing; a negative count reads no slide. A damaged file (a count above
-// maximumSlideCount, or too little memory for its slides) leaves the list empty.
+// and the list and nothing else. CR LF and LF line ends are both accepted. An empty text reads
+// no slide, nor does a negative count. A damaged file leaves the list empty: a count line that is
+// not a number, a count above maximumSlideCount, a record none of whose number lines holds a
+// number (a record cut off by the end of the file still reads), too little memory.
 ReadStatus readPresentationText(std::string_view text, Presentation& presentation,
                                 ReadWidths widths = ReadWidths::Editor);
 ReadStatus readPresentationStream(std::istream& in, Presentation& presentation,

@@ -33,6 +33,9 @@ struct MessageBoxRequest {
     MessageIcon icon = MessageIcon::None;
     int defaultButton = 1;        // 1-based position among `buttons`
     WindowHandle owner = nullptr; // nullptr: the desktop
+    // Texts in place of the buttons' standard ones, in the order of `buttons`; the answers stay
+    // those of the standard buttons.
+    std::vector<std::string> buttonTexts{};
 };
 
 // The standard file dialog: `fullFile` is the initial full-file field ("/home/u/pics/*.BMP");
@@ -47,11 +50,14 @@ struct FileDialogRequest {
     std::vector<std::string> moreFilters{};
     // A file to write: choosing one that exists asks first whether to replace it.
     bool confirmReplace = false;
+    // true: several existing files may be chosen at once, all of them in `files`.
+    bool multiple = false;
 };
 
 struct FileDialogResult {
     bool shown = false; // false: the dialog could not be brought up
     std::string fullFile;
+    std::vector<std::string> files{}; // with `multiple`: every file chosen (none on cancel)
 };
 
 enum class AlarmKind { Error, Warning, Note };

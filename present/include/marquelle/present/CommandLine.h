@@ -33,9 +33,8 @@ struct CommandLine {
 
 // `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--check`, `--press-after MS`,
 // `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `--render OUT`, `--progress`,
-// `-h`/`--help`,
-// `-V`/`--version`), read by getopt_long in any order; `--` ends the options and a minus sign
-// followed by a digit is a number (a START), not an option. An unknown option, a missing value
+// `--base-dir DIR`, `-h`/`--help`, `-V`/`--version`), read by getopt_long in any order; `--`
+// ends the options and a minus sign followed by a digit is a number (a START), not an option. An unknown option, a missing value
 // or a value given to an option that takes none refuses the line. The options are one table in
 // CommandLine.cpp, from which the usage is made too. START and CYCLE are read like atoi; with four
 // or more file arguments the cycle is 0; a START or CYCLE that is not a whole number, a CYCLE

@@ -93,6 +93,9 @@ struct PresenterState {
     platform::PausableClock showClock;
     ShowServices services;
     Presentation presentation;
+    // Where relative names not found from the current folder are looked for; set before the
+    // show's threads start.
+    std::string namesFolder;
 
     std::atomic<std::int32_t> startSlide{0};
     std::atomic<std::int32_t> cycleMode{0};

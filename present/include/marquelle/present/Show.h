@@ -14,6 +14,9 @@ namespace marquelle::present {
 
 struct ShowOptions {
     std::string file;            // the presentation, as given on the command line
+    // Where a relative picture or sound name not found from the current folder is looked for;
+    // empty: the folder of `file`.
+    std::string namesFolder;
     std::int32_t startSlide = 0; // 1 or less: the first slide
     std::int32_t cycleMode = 0;  // 0 one pass, 1 repeat on Space first, 2 repeat at once
     // Presses every armed input this long after the window procedure armed it, if it is still

@@ -28,8 +28,10 @@ struct ShowCheckReport {
 // as the show takes them (relative ones from the current directory): every slide's picture opens
 // and decodes; its sound file is a wave or MIDI file whose length can be told; its compact-disc
 // track is an audio track on the disc in the drive and its start lies inside the track. A
-// presentation that cannot be read or holds no slide is a problem of its own.
-ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices);
+// presentation that cannot be read or holds no slide is a problem of its own. `namesFolder`
+// stands for the folder of `file` where relative names are looked for, when not empty.
+ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
+                          const std::string& namesFolder = {});
 
 // What keeps the presentation `file` from being shown at all, as checkShow words it: it cannot
 // be read, or it holds no slide. Nothing when it has a slide to show.
