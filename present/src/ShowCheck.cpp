@@ -5,14 +5,11 @@
 #include "DiscCheck.h"
 #include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
-#include "marquelle/platform/Bitmap.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 #include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/SoundFiles.h"
 
-#include <cerrno>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace marquelle::present {
 
@@ -38,8 +35,8 @@ std::string inQuotes(std::string_view name) {
 }
 
 std::optional<std::string> imageProblem(const Slide& slide, std::string_view showFile) {
-    const platform::DecodeResult loaded =
-        platform::loadImageFile(findBesideShow(slide.imageFile.view(), showFile));
+    const platform::ScreenPictureLoad loaded =
+        platform::checkPictureFile(findBesideShow(slide.imageFile.view(), showFile));
     if (loaded.ok) {
         return std::nullopt;
     }
@@ -47,22 +44,11 @@ std::optional<std::string> imageProblem(const Slide& slide, std::string_view sho
 }
 
 std::optional<std::string> soundFileFault(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int reason = errno;
-        return "cannot open " + path + ": " + std::generic_category().message(reason);
+    platform::SoundFileVerdict verdict = platform::judgeSoundFile(path);
+    if (verdict.playable()) {
+        return std::nullopt;
     }
-    const platform::SoundFileKind kind = platform::soundFileKind(in);
-    if (kind == platform::SoundFileKind::Other) {
-        return std::string("neither a wave nor a MIDI file");
-    }
-    in.clear();
-    in.seekg(0);
-    if (!platform::soundFileLengthMmtime(in)) {
-        return std::string(kind == platform::SoundFileKind::Wave ? "a damaged wave file"
-                                                                 : "a damaged MIDI file");
-    }
-    return std::nullopt;
+    return std::move(verdict.problem);
 }
 
 std::optional<std::string> soundFileProblem(const Slide& slide, std::string_view showFile) {

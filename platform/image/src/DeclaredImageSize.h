@@ -13,8 +13,12 @@ struct DeclaredImageSize {
     std::int64_t height = 0;
 };
 
-// The picture size a PNG, GIF or JPEG file declares in its headers, read without decoding
-// anything; empty for other formats and for headers that cannot be read.
-std::optional<DeclaredImageSize> declaredImageSize(std::span<const std::byte> file);
+// The sizes a GIF file declares before any pixel: its logical screen and its first frame,
+// found by walking the blocks before that frame; nothing when the walk finds no frame.
+struct GifSizes {
+    DeclaredImageSize screen;
+    DeclaredImageSize firstFrame;
+};
+std::optional<GifSizes> gifSizes(std::span<const std::byte> file);
 
 } // namespace marquelle::platform
