@@ -45,6 +45,9 @@ int FileDevice::load(const std::string& element) {
     // A failed load leaves the device empty rather than holding the previous sound, so that
     // nothing stale plays in its place.
     release();
+    if (!judgeSoundFile(element).playable()) {
+        return MediaCannotLoad;
+    }
     if (soundFileKind(element) == SoundFileKind::Midi) {
         // Only a file whose length can be told is a MIDI file the show can time.
         if (output_->midiSynthesiser() != nullptr && soundFileLengthMmtime(element)) {

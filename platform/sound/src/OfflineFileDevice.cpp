@@ -31,6 +31,9 @@ OfflineFileDevice::~OfflineFileDevice() {
 int OfflineFileDevice::load(const std::string& element) {
     std::lock_guard lock(mutex_);
     release();
+    if (!judgeSoundFile(element).playable()) {
+        return MediaCannotLoad;
+    }
     if (soundFileKind(element) != SoundFileKind::Midi) {
         // A plain wave file at the mix's rate, checked from its header alone: SDL's reader
         // would take it whole just to say it can.
