@@ -28,7 +28,11 @@
 namespace marquelle::platform {
 namespace {
 
+using test_pictures::bytes;
+using test_pictures::gifWithFrame;
+using test_pictures::pngChunkPastTheEnd;
 using test_pictures::pngFile;
+using test_pictures::svgDeclaringHugeSize;
 
 constexpr std::int32_t width = 13;
 constexpr std::int32_t height = 11;
@@ -162,23 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Files refused, whatever asks.
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int value : values) {
-        out.push_back(static_cast<char>(value));
-    }
-    return out;
-}
 
-std::string svgDeclaringHugeSize() {
-    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="23200" height="23200"><rect/></svg>)";
-}
 
-// A header, then a chunk whose length runs far past the end of the file.
-std::string pngChunkPastTheEnd() {
-    return test_pictures::pngSignature + test_pictures::pngHeader(1, 1, 8, 2, false) +
-           bytes({0x00, 0x10, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x01});
-}
 
 std::string pngCutInItsData() {
     const std::string file = pngFile(40, 30, std::vector<std::uint32_t>(1200, 0xFF123456u), false);
@@ -191,12 +180,6 @@ std::string pngOfWidthZero() {
     return file;
 }
 
-std::string gifWithFrame(int frameWidth, int frameHeight) {
-    std::string file = "GIF89a" + bytes({1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
-    test_pictures::putLittle16(file, static_cast<std::uint32_t>(frameWidth));
-    test_pictures::putLittle16(file, static_cast<std::uint32_t>(frameHeight));
-    return file + bytes({0, 2, 2, 0x4C, 0x01, 0, 0x3B});
-}
 
 // A comment before the frame header, which declares 60000 x 60000, then a scan.
 std::string jpegDeclaringHugeSize() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,33 @@ inline void declarePngSize(std::string& file, std::uint32_t width, std::uint32_t
     std::string crc;
     putBig32(crc, crc32(std::string_view(file).substr(12, 17)));
     file.replace(29, 4, crc);
+}
+
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int value : values) {
+        out.push_back(static_cast<char>(value));
+    }
+    return out;
+}
+
+// 111 bytes that declare a picture of 23200 x 23200.
+inline std::string svgDeclaringHugeSize() {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="23200" height="23200"><rect/></svg>)";
+}
+
+// A header, then a chunk whose length runs far past the end of the file.
+inline std::string pngChunkPastTheEnd() {
+    return pngSignature + pngHeader(1, 1, 8, 2, false) +
+           bytes({0x00, 0x10, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x01});
+}
+
+// A GIF whose first frame declares the size given (the screen is 1 x 1).
+inline std::string gifWithFrame(int frameWidth, int frameHeight) {
+    std::string file = "GIF89a" + bytes({1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+    putLittle16(file, static_cast<std::uint32_t>(frameWidth));
+    putLittle16(file, static_cast<std::uint32_t>(frameHeight));
+    return file + bytes({0, 2, 2, 0x4C, 0x01, 0, 0x3B});
 }
 
 } // namespace marquelle::test_pictures
