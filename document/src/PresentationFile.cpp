@@ -10,8 +10,8 @@
 #include <array>
 #include <istream>
 #include <new>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 namespace marquelle {
 
@@ -45,8 +45,7 @@ constexpr std::size_t largestPresentationBytes =
 std::optional<std::string> slurp(std::istream& in) {
     std::string text;
     char buffer[65536];
-    while (text.size() <= largestPresentationBytes &&
-           in.read(buffer, sizeof buffer).gcount() > 0) {
+    while (text.size() <= largestPresentationBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (text.size() > largestPresentationBytes) {

@@ -5,8 +5,8 @@
 #include "DiscCheck.h"
 #include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
-#include "marquelle/platform/ScreenPictureLoading.h"
 #include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 #include "marquelle/platform/SoundFiles.h"
 
 #include <optional>

@@ -109,10 +109,9 @@ std::string largestShowText() {
         }
         return line + "\r\n";
     };
-    const std::string record = number + " " + std::string(256, 'p') + "\r\n" +
-                               std::string(80, 'd') + "\r\n" + numbers(8) + numbers(7) +
-                               std::string(256, 's') + "\r\n" + numbers(6) + numbers(8) +
-                               numbers(5);
+    const std::string record =
+        number + " " + std::string(256, 'p') + "\r\n" + std::string(80, 'd') + "\r\n" + numbers(8) +
+        numbers(7) + std::string(256, 's') + "\r\n" + numbers(6) + numbers(8) + numbers(5);
     std::string text = std::to_string(maximumSlideCount) + "\r\n";
     text.reserve(text.size() + record.size() * maximumSlideCount);
     for (int slide = 0; slide < maximumSlideCount; ++slide) {

@@ -47,7 +47,8 @@ std::vector<std::uint32_t> pixels(bool withAlpha) {
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             // Never fully transparent: a lossless encoder may change what nobody sees.
-            const std::uint32_t alpha = withAlpha ? static_cast<std::uint32_t>(0x20 + x * 16) : 0xFF;
+            const std::uint32_t alpha =
+                withAlpha ? static_cast<std::uint32_t>(0x20 + x * 16) : 0xFF;
             values.push_back(alpha << 24 | colourAt(x, y));
         }
     }
@@ -74,13 +75,13 @@ std::string jpegFile() {
 std::string webpFile() {
     std::vector<std::uint8_t> rgba;
     for (const std::uint32_t pixel : pixels(true)) {
-        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                                 static_cast<std::uint8_t>(pixel >> 8),
-                                 static_cast<std::uint8_t>(pixel),
-                                 static_cast<std::uint8_t>(pixel >> 24)});
+        rgba.insert(rgba.end(),
+                    {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                     static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)});
     }
     std::uint8_t* encoded = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &encoded);
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &encoded);
     std::string file(reinterpret_cast<const char*>(encoded), size);
     WebPFree(encoded);
     return file;
@@ -166,9 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Files refused, whatever asks.
 
-
-
-
 std::string pngCutInItsData() {
     const std::string file = pngFile(40, 30, std::vector<std::uint32_t>(1200, 0xFF123456u), false);
     return file.substr(0, file.size() / 2);
@@ -180,11 +178,11 @@ std::string pngOfWidthZero() {
     return file;
 }
 
-
 // A comment before the frame header, which declares 60000 x 60000, then a scan.
 std::string jpegDeclaringHugeSize() {
-    return bytes({0xFF, 0xD8, 0xFF, 0xFE, 0, 4, 'h', 'i', 0xFF, 0xC0, 0, 11, 8, 0xEA, 0x60, 0xEA,
-                  0x60, 1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0, 0, 0, 0});
+    return bytes({0xFF, 0xD8, 0xFF, 0xFE, 0,    4,  'h', 'i',  0xFF, 0xC0, 0,    11,
+                  8,    0xEA, 0x60, 0xEA, 0x60, 1,  1,   0x11, 0,    0xFF, 0xDA, 0,
+                  8,    1,    1,    0,    0,    63, 0,   0,    0,    0,    0});
 }
 
 // The extended header of a WebP file: a canvas of 16384 x 16384.
@@ -218,8 +216,8 @@ void PrintTo(const RefusedCase& refused, std::ostream* out) {
 class RefusedPictureTest : public ::testing::TestWithParam<RefusedCase> {
   protected:
     void TearDown() override { std::filesystem::remove(path_); }
-    const std::string path_ = std::filesystem::temp_directory_path() /
-                              ("marquelle-refused-" + std::to_string(getpid()));
+    const std::string path_ =
+        std::filesystem::temp_directory_path() / ("marquelle-refused-" + std::to_string(getpid()));
 };
 
 TEST_P(RefusedPictureTest, IsRefusedTheSameWayByEveryReader) {
@@ -230,8 +228,10 @@ TEST_P(RefusedPictureTest, IsRefusedTheSameWayByEveryReader) {
     const ScreenPictureLoad checked = checkPictureFile(path_);
     EXPECT_FALSE(checked.ok);
     EXPECT_THAT(checked.error, ::testing::StartsWith(expected));
-    const ScreenPictureLoad loaded = loadScreenPicture(
-        path_, {64, 48}, PixelLayout::Xrgb, [](Size) { return Rect{0, 0, 64, 48}; });
+    const ScreenPictureLoad loaded =
+        loadScreenPicture(path_, {64, 48}, PixelLayout::Xrgb, [](Size) {
+            return Rect{0, 0, 64, 48};
+        });
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.error, checked.error);
     EXPECT_EQ(loadImageFile(path_).error, checked.error);
@@ -259,8 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"JpegDeclaringHugeSize", jpegDeclaringHugeSize(),
                     "image size 60000 x 60000 exceeds the largest side"},
         RefusedCase{"WebpDeclaringHugeSize", webpDeclaringHugeSize(), ""},
-        RefusedCase{"Qoi", qoiHeader(), notShown},
-        RefusedCase{"Tiff", tiffHeader(), notShown},
+        RefusedCase{"Qoi", qoiHeader(), notShown}, RefusedCase{"Tiff", tiffHeader(), notShown},
         RefusedCase{"XcfOfWidthZero", xcfOfWidthZero(), notShown},
         RefusedCase{"Empty", "", "file is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -270,17 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PictureSourceTest, AFileThatShrinksWhileItIsReadIsRefused) {
     const std::string path = std::filesystem::temp_directory_path() /
                              ("marquelle-shrinking-" + std::to_string(getpid()));
-    const std::vector<std::string> files{demo::bitmapFile24(300, 200, colourAt),
-                                         pngFile(300, 200, std::vector<std::uint32_t>(60000, 7),
-                                                 false)};
+    const std::vector<std::string> files{
+        demo::bitmapFile24(300, 200, colourAt),
+        pngFile(300, 200, std::vector<std::uint32_t>(60000, 7), false)};
     for (const std::string& file : files) {
         ASSERT_TRUE(demo::writeFile(path, file));
         std::string error;
         const std::unique_ptr<PictureSource> source = PictureSource::open(path, error);
         ASSERT_TRUE(source) << error;
         std::filesystem::resize_file(path, 400);
-        const ScreenPictureLoad load = loadScreenPicture(
-            *source, {300, 200}, PixelLayout::Xrgb, [](Size) { return Rect{0, 0, 300, 200}; });
+        const ScreenPictureLoad load =
+            loadScreenPicture(*source, {300, 200}, PixelLayout::Xrgb, [](Size) {
+                return Rect{0, 0, 300, 200};
+            });
         EXPECT_FALSE(load.ok);
         EXPECT_EQ(load.error, "the picture's data ends early");
     }

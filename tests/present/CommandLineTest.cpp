@@ -186,8 +186,9 @@ TEST(CommandLine, RefusesMalformedInputs) {
         EXPECT_EQ(present::parseScheduledInputs(text), std::nullopt) << text;
     }
     EXPECT_EQ(present::parseScheduledInputs(""), std::vector<present::ScheduledInput>{});
-    EXPECT_EQ(present::parseScheduledInputs("4611686018427387904:q"),
-              (std::vector<present::ScheduledInput>{{present::latestInputMs, present::ShowKey::LowerQ}}));
+    EXPECT_EQ(
+        present::parseScheduledInputs("4611686018427387904:q"),
+        (std::vector<present::ScheduledInput>{{present::latestInputMs, present::ShowKey::LowerQ}}));
 }
 
 } // namespace

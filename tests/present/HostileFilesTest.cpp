@@ -57,7 +57,8 @@ std::string hostileShow(ShowFolder& folder, const HostileCase& hostile) {
 }
 
 void expectVerdict(const std::string& trace, Verdict verdict, const std::string& mode) {
-    const bool pictureMissing = trace.find(R"("event":"image_missing","slide":1)") != std::string::npos;
+    const bool pictureMissing =
+        trace.find(R"("event":"image_missing","slide":1)") != std::string::npos;
     const bool soundFailed = trace.find(R"("hz":1000,"ms":500)") != std::string::npos;
     EXPECT_EQ(pictureMissing, verdict == Verdict::PictureRefused) << mode << "\n" << trace;
     EXPECT_EQ(soundFailed, verdict == Verdict::SoundRefused) << mode << "\n" << trace;

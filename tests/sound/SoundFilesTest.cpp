@@ -327,8 +327,9 @@ TEST(SoundFileVerdict, PlaysWhatTheDevicesPlayAndSaysWhyNot) {
         {"ADPCM", written("j.wav", waveOf(2, 1, 22050, 4)), std::nullopt,
          "a wave file of format 2 with 4-bit samples, which cannot be played"},
         {"damaged MIDI", written("k.mid", "MThd"), std::nullopt, "a damaged MIDI file"},
-        {"wave without data", written("l.wav", riffWave(riffChunk("fmt ", formatBody(1, 1, 8000, 2)))),
-         std::nullopt, "a damaged wave file"},
+        {"wave without data",
+         written("l.wav", riffWave(riffChunk("fmt ", formatBody(1, 1, 8000, 2)))), std::nullopt,
+         "a damaged wave file"},
     };
     for (const auto& soundCase : cases) {
         const SoundFileVerdict verdict = judgeSoundFile(soundCase.path);

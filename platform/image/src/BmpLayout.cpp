@@ -246,9 +246,8 @@ std::size_t bmpHeadBytes(std::span<const std::byte> start, std::uint64_t fileByt
     const std::uint64_t infoBytes = readUint32(start, 14);
     // Headers, masks and a full colour table; nothing read lies beyond the pixel data's start.
     const std::uint64_t tableEnd = fileHeaderBytes + infoBytes + 16 + 256 * 4;
-    return static_cast<std::size_t>(
-        std::min(fileBytes, std::max<std::uint64_t>(maskOffset + 16,
-                                                     std::min(pixelOffset, tableEnd))));
+    return static_cast<std::size_t>(std::min(
+        fileBytes, std::max<std::uint64_t>(maskOffset + 16, std::min(pixelOffset, tableEnd))));
 }
 
 std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> file,

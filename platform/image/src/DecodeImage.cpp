@@ -9,9 +9,10 @@ namespace {
 
 // The picture at its own size on a screen that holds the largest one, in the Bitmap's layout.
 DecodeResult decodeWhole(PictureSource& source) {
-    const ScreenPictureLoad load =
-        loadScreenPicture(source, {maximumImageSide, maximumImageSide}, PixelLayout::Argb,
-                          [](Size picture) { return Rect{0, 0, picture.width, picture.height}; });
+    const ScreenPictureLoad load = loadScreenPicture(
+        source, {maximumImageSide, maximumImageSide}, PixelLayout::Argb, [](Size picture) {
+            return Rect{0, 0, picture.width, picture.height};
+        });
     DecodeResult result;
     result.ok = load.ok;
     result.error = load.error;

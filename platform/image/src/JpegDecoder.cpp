@@ -170,7 +170,8 @@ class JpegDecoder final : public RowDecoder {
         }
         decompress_.scale_num = eighths;
         decompress_.scale_denom = 8;
-        cmyk_ = decompress_.jpeg_color_space == JCS_CMYK || decompress_.jpeg_color_space == JCS_YCCK;
+        cmyk_ =
+            decompress_.jpeg_color_space == JCS_CMYK || decompress_.jpeg_color_space == JCS_YCCK;
         inverted_ = decompress_.saw_Adobe_marker != 0;
         decompress_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_BGRX;
         jpeg_start_decompress(&decompress_);
@@ -182,7 +183,8 @@ class JpegDecoder final : public RowDecoder {
             return false;
         }
         for (std::int32_t row = 0; row < count;) {
-            JSAMPROW line = reinterpret_cast<JSAMPROW>(into + static_cast<std::size_t>(row) * strideBytes);
+            JSAMPROW line =
+                reinterpret_cast<JSAMPROW>(into + static_cast<std::size_t>(row) * strideBytes);
             row += static_cast<std::int32_t>(jpeg_read_scanlines(&decompress_, &line, 1));
         }
         return true;

@@ -32,8 +32,7 @@ ScreenPictureLoad failed(std::string error) {
 
 enum class PictureKind { Bmp, Png, Jpeg, Gif, Webp, Other };
 
-bool startsWith(std::span<const std::byte> head, std::string_view signature,
-                std::size_t at = 0) {
+bool startsWith(std::span<const std::byte> head, std::string_view signature, std::size_t at = 0) {
     return head.size() >= at + signature.size() &&
            std::memcmp(head.data() + at, signature.data(), signature.size()) == 0;
 }
@@ -315,8 +314,9 @@ ScreenPictureLoad loadScreenPicture(const std::string& path, Size screen, PixelL
 }
 
 ScreenPictureLoad checkPictureFile(const std::string& path) {
-    return loadScreenPicture(path, Size{}, PixelLayout::Argb,
-                             [](Size picture) { return Rect{0, 0, picture.width, picture.height}; });
+    return loadScreenPicture(path, Size{}, PixelLayout::Argb, [](Size picture) {
+        return Rect{0, 0, picture.width, picture.height};
+    });
 }
 
 } // namespace marquelle::platform

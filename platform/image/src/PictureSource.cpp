@@ -67,8 +67,8 @@ std::size_t PictureSource::read(std::uint64_t offset, std::size_t length, void* 
     auto* target = static_cast<char*>(into);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(descriptor_, target + done, length - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(descriptor_, target + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }

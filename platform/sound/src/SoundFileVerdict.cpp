@@ -41,7 +41,8 @@ class DescriptorBuffer final : public std::streambuf {
     }
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
                      std::ios_base::openmode) override {
-        const auto here = static_cast<off_type>(position_ + static_cast<std::uint64_t>(gptr() - eback()));
+        const auto here =
+            static_cast<off_type>(position_ + static_cast<std::uint64_t>(gptr() - eback()));
         const off_type base = direction == std::ios_base::beg   ? 0
                               : direction == std::ios_base::cur ? here
                                                                 : static_cast<off_type>(size_);
@@ -121,8 +122,8 @@ SoundFileVerdict judgeSoundFile(const std::string& path) {
         break;
     }
     if (!verdict.lengthMmtime) {
-        verdict.problem = verdict.kind == SoundFileKind::Wave ? "a damaged wave file"
-                                                              : "a damaged MIDI file";
+        verdict.problem =
+            verdict.kind == SoundFileKind::Wave ? "a damaged wave file" : "a damaged MIDI file";
     }
     return verdict;
 }
