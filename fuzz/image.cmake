@@ -20,7 +20,7 @@ target_link_libraries(BitmapReaderFuzz PRIVATE marquelle_platform_image)
 
 # Every format the presenter reads, through the one entry the show, the render, the dry run and
 # --check use, with the presenter's own limits.
-foreach(module sdl2 SDL2_image pixman-1 libpng libjpeg libwebp)
+foreach(module pixman-1 libpng libjpeg libwebp)
     string(MAKE_C_IDENTIFIER "FUZZ_${module}" prefix)
     pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})
     list(APPEND pictureLibraries PkgConfig::${prefix})

@@ -87,6 +87,28 @@ std::string webpFile() {
     return file;
 }
 
+constexpr std::array<std::uint32_t, 4> gifColours{0xFF0000u, 0x00FF00u, 0x0000FFu, 0x808080u};
+
+std::vector<std::uint8_t> gifIndices() {
+    std::vector<std::uint8_t> indices;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            indices.push_back(static_cast<std::uint8_t>((x + 2 * y) % 4));
+        }
+    }
+    return indices;
+}
+
+// Colour 3 transparent: its alpha 0, its colour kept.
+std::vector<std::uint32_t> gifExpected(bool withTransparency) {
+    std::vector<std::uint32_t> expected;
+    for (const std::uint8_t index : gifIndices()) {
+        const bool clear = withTransparency && index == 3;
+        expected.push_back((clear ? 0u : 0xFF000000u) | gifColours[index]);
+    }
+    return expected;
+}
+
 // One frame of two colours: the left column red, the rest blue.
 std::string gifFile() {
     std::string file = "GIF89a";
@@ -162,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"Jpeg", jpegFile(), pixels(false), 24, 12},
         ShownCase{"WebpWithAlpha", webpFile(), pixels(true), 32, 0},
         ShownCase{"Gif", gifFile(), gifPixels(), 24, 0},
+        ShownCase{"GifInterlacedWithTransparency",
+                  test_pictures::gifFile(width, height, gifIndices(), gifColours, 3, true),
+                  gifExpected(true), 32, 0},
+        ShownCase{"GifOfManyCodes",
+                  test_pictures::gifFile(width, height, gifIndices(), gifColours, -1, false),
+                  gifExpected(false), 24, 0},
         ShownCase{"BmpWithoutTheLastRowsPadding", bmpWithoutLastPadding(), bmpPixels(), 24, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

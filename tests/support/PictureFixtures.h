@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace marquelle::test_pictures {
@@ -167,6 +168,75 @@ inline std::string gifWithFrame(int frameWidth, int frameHeight) {
     putLittle16(file, static_cast<std::uint32_t>(frameWidth));
     putLittle16(file, static_cast<std::uint32_t>(frameHeight));
     return file + bytes({0, 2, 2, 0x4C, 0x01, 0, 0x3B});
+}
+
+// A GIF of one frame holding `indices` (row by row from the top) over a table of four colours
+// (0x00RRGGBB), every index written as a code of its own; `transparent` (0 to 3, or -1) names
+// the transparent colour, and an interlaced frame stores its rows in the four passes' order.
+inline std::string gifFile(std::int32_t width, std::int32_t height,
+                           const std::vector<std::uint8_t>& indices,
+                           const std::array<std::uint32_t, 4>& colours, int transparent,
+                           bool interlaced) {
+    std::string file = "GIF89a";
+    putLittle16(file, static_cast<std::uint32_t>(width));
+    putLittle16(file, static_cast<std::uint32_t>(height));
+    file += bytes({0x81, 0, 0}); // a table of four colours
+    for (const std::uint32_t colour : colours) {
+        file += bytes({static_cast<int>(colour >> 16 & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+                       static_cast<int>(colour & 0xFF)});
+    }
+    if (transparent >= 0) {
+        file += bytes({0x21, 0xF9, 4, 1, 0, 0, transparent, 0});
+    }
+    file += bytes({0x2C, 0, 0, 0, 0});
+    putLittle16(file, static_cast<std::uint32_t>(width));
+    putLittle16(file, static_cast<std::uint32_t>(height));
+    file += bytes({interlaced ? 0x40 : 0, 2});
+    std::vector<std::int32_t> rows;
+    const std::array<std::array<std::int32_t, 2>, 4> passes{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+    for (const auto& [first, step] : passes) {
+        for (std::int32_t row = first; interlaced && row < height; row += step) {
+            rows.push_back(row);
+        }
+    }
+    for (std::int32_t row = 0; !interlaced && row < height; ++row) {
+        rows.push_back(row);
+    }
+    // Codes of three bits: a clear code before the table would need a fourth.
+    constexpr std::uint32_t clear = 4, end = 5;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    std::string data;
+    const auto emit = [&](std::uint32_t code) {
+        bits |= code << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            data.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    emit(clear);
+    int sinceClear = 0;
+    for (const std::int32_t row : rows) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            emit(indices[static_cast<std::size_t>(row * width + x)]);
+            if (++sinceClear == 2) {
+                emit(clear);
+                sinceClear = 0;
+            }
+        }
+    }
+    emit(end);
+    if (bitCount > 0) {
+        data.push_back(static_cast<char>(bits & 0xFF));
+    }
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        file.push_back(static_cast<char>(block.size()));
+        file += block;
+    }
+    return file + bytes({0, 0x3B});
 }
 
 } // namespace marquelle::test_pictures

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BmpLayout.h"
-#include "DeclaredImageSize.h"
 #include "PictureDecoders.h"
 #include "PictureSource.h"
 #include "PixmanScaling.h"
@@ -8,14 +7,9 @@
 
 #include "marquelle/platform/ScreenPictureLoading.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -171,93 +165,6 @@ ScreenPictureLoad scaleDecoded(RowDecoder& decoder, Size screen, PixelLayout lay
     return load;
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePointer = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-std::optional<pixman_format_code_t> pixmanFormatOf(Uint32 format) {
-    switch (format) {
-    case SDL_PIXELFORMAT_RGB24:
-        return PIXMAN_b8g8r8;
-    case SDL_PIXELFORMAT_BGR24:
-        return PIXMAN_r8g8b8;
-    case SDL_PIXELFORMAT_ARGB8888:
-        return PIXMAN_a8r8g8b8;
-    case SDL_PIXELFORMAT_ABGR8888:
-        return PIXMAN_a8b8g8r8;
-    case SDL_PIXELFORMAT_RGB888:
-        return PIXMAN_x8r8g8b8;
-    case SDL_PIXELFORMAT_BGR888:
-        return PIXMAN_x8b8g8r8;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool hasTransparency(SDL_Surface* surface) {
-    return SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->Amask != 0 ||
-           SDL_HasColorKey(surface) == SDL_TRUE;
-}
-
-// GIF through the image library, whose reader is given only what our walk of the blocks
-// found to be within the limits: the screen and the first frame.
-ScreenPictureLoad loadGif(PictureSource& source, Size screen, PixelLayout layout,
-                          const PicturePlacement& place) {
-    const std::span<const std::byte> bytes = source.whole();
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        return failed("the picture's data ends early");
-    }
-    const std::optional<GifSizes> sizes = gifSizes(bytes);
-    if (!sizes) {
-        return failed("a GIF file without a picture");
-    }
-    for (const DeclaredImageSize size : {sizes->screen, sizes->firstFrame}) {
-        if (std::string refused = pictureSizeRefusal(size.width, size.height); !refused.empty()) {
-            return failed(std::move(refused));
-        }
-    }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePointer surface(stream != nullptr ? IMG_LoadGIF_RW(stream) : nullptr);
-    if (stream != nullptr) {
-        SDL_RWclose(stream);
-    }
-    if (!surface) {
-        return failed(std::string("cannot decode the picture: ") + IMG_GetError());
-    }
-    if (std::string refused = pictureSizeRefusal(surface->w, surface->h); !refused.empty()) {
-        return failed(std::move(refused));
-    }
-    const std::uint16_t bitCount = hasTransparency(surface.get()) ? 32 : 24;
-    if (!pixmanFormatOf(surface->format->format) || SDL_MUSTLOCK(surface.get())) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!surface) {
-            return failed("not enough memory for the picture");
-        }
-    }
-    ScreenPictureLoad load{true, {}, {surface->w, surface->h}, bitCount, {}, {}};
-    const Rect placed = place(load.size);
-    load.picture.area = visiblePart(placed, screen);
-    if (load.picture.empty()) {
-        return load;
-    }
-    const auto* pixels = static_cast<const std::byte*>(surface->pixels);
-    const auto pitch = static_cast<std::size_t>(surface->pitch);
-    const PictureRows rows{surface->w,
-                           surface->h,
-                           *pixmanFormatOf(surface->format->format),
-                           nullptr,
-                           pitch,
-                           false,
-                           [pixels, pitch](std::int32_t top, std::int32_t) {
-                               return pixels + static_cast<std::size_t>(top) * pitch;
-                           }};
-    if (!scalePictureRows(rows, placed, layout, load.picture)) {
-        return failed("not enough memory for the picture");
-    }
-    return load;
-}
-
 ScreenPictureLoad loadKnown(PictureSource& source, Size screen, PixelLayout layout,
                             const PicturePlacement& place) {
     if (source.size() == 0) {
@@ -269,7 +176,8 @@ ScreenPictureLoad loadKnown(PictureSource& source, Size screen, PixelLayout layo
     case PictureKind::Bmp:
         return loadBmp(source, screen, layout, place);
     case PictureKind::Gif:
-        return loadGif(source, screen, layout, place);
+        decoder = openGifDecoder(source, error);
+        break;
     case PictureKind::Png:
         decoder = openPngDecoder(source, error);
         break;

@@ -53,6 +53,7 @@ struct WantedRows {
 // nothing (with `error` set) when the data is not such a picture, is damaged or too large.
 // `place` is asked where the picture goes once its size is known.
 std::unique_ptr<RowDecoder> openPngDecoder(PictureSource& source, std::string& error);
+std::unique_ptr<RowDecoder> openGifDecoder(PictureSource& source, std::string& error);
 std::unique_ptr<RowDecoder> openJpegDecoder(PictureSource& source,
                                             const std::function<WantedRows(Size)>& wanted,
                                             std::string& error);
