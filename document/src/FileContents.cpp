@@ -2,6 +2,7 @@
 #include "FileContents.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,9 +27,9 @@ class FileDescriptor {
     int descriptor_;
 };
 
-bool appendAll(int descriptor, std::string& contents) {
+bool appendAll(int descriptor, std::string& contents, std::size_t mostBytes) {
     char buffer[65536];
-    for (;;) {
+    while (contents.size() <= mostBytes) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count == 0) {
             return true;
@@ -40,22 +41,38 @@ bool appendAll(int descriptor, std::string& contents) {
             contents.append(buffer, static_cast<std::size_t>(count));
         }
     }
+    return true;
 }
 
 } // namespace
 
 std::optional<std::string> readFileContents(const std::filesystem::path& file) {
+    bool tooLarge = false;
+    return readFileContents(file, std::string().max_size() - 1, tooLarge);
+}
+
+std::optional<std::string> readFileContents(const std::filesystem::path& file,
+                                            std::size_t mostBytes, bool& tooLarge) {
+    tooLarge = false;
     const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 ||
         S_ISDIR(status.st_mode)) {
         return std::nullopt;
     }
+    if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > mostBytes) {
+        tooLarge = true;
+        return std::nullopt;
+    }
     std::string contents;
     if (S_ISREG(status.st_mode)) {
         contents.reserve(static_cast<std::size_t>(status.st_size));
     }
-    if (!appendAll(descriptor.get(), contents)) {
+    if (!appendAll(descriptor.get(), contents, mostBytes)) {
+        return std::nullopt;
+    }
+    if (contents.size() > mostBytes) {
+        tooLarge = true;
         return std::nullopt;
     }
     return contents;

@@ -12,7 +12,6 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 namespace marquelle {
 
@@ -41,10 +40,22 @@ std::optional<std::unique_ptr<Slide>> readSlides(TextScanner& scanner, std::int3
     return first;
 }
 
-std::string slurp(std::istream& in) {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return std::move(buffer).str();
+// No show of the most slides the count line allows is larger: anything larger is damaged, and
+// is known to be so without reading it whole (a device or a pipe may never end).
+constexpr std::size_t largestPresentationBytes =
+    12 + 2 + std::size_t{maximumSlideCount} * largestSlideRecordBytes;
+
+// Nothing when the stream holds more than the largest show.
+std::optional<std::string> slurp(std::istream& in) {
+    std::string text;
+    char buffer[65536];
+    while (text.size() <= largestPresentationBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (text.size() > largestPresentationBytes) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace
@@ -78,7 +89,12 @@ ReadStatus readPresentationText(std::string_view text, Presentation& presentatio
 }
 
 ReadStatus readPresentationStream(std::istream& in, Presentation& presentation, ReadWidths widths) {
-    return readPresentationText(slurp(in), presentation, widths);
+    const std::optional<std::string> text = slurp(in);
+    if (!text) {
+        makeEmpty(presentation);
+        return ReadStatus::Damaged;
+    }
+    return readPresentationText(*text, presentation, widths);
 }
 
 std::string presentationText(const Presentation& presentation) {
@@ -107,9 +123,13 @@ void writeSlideRecord(std::ostream& out, const Slide& slide) {
 int readPresentation(Presentation& presentation, MessageSink& messages, ReadWidths widths) {
     const std::string fileName = presentation.fileName.str();
     std::optional<std::string> text;
+    bool tooLarge = false;
     try {
-        text = readFileContents(fileName);
+        text = readFileContents(fileName, largestPresentationBytes, tooLarge);
     } catch (const std::bad_alloc&) {
+        tooLarge = true;
+    }
+    if (tooLarge) {
         makeEmpty(presentation);
         messages.showMessage("The Presentation file is damaged:\n" + fileName, fileErrorTitle);
         return 1;

@@ -17,6 +17,11 @@ namespace marquelle {
 bool readSlideRecord(TextScanner& scanner, SlideSettings& slide, ReadWidths widths);
 void appendSlideRecord(std::string& out, const SlideSettings& slide);
 
+// The most bytes appendSlideRecord writes for one slide: its 35 numbers at their widest
+// ("-2147483648" and a space), its three texts full, its eight line ends.
+inline constexpr std::size_t largestSlideRecordBytes =
+    35 * 12 + 2 * PathString::capacity + DescriptionString::capacity + 8 * 2;
+
 // A text line as held, then CR LF.
 void appendTextLine(std::string& out, std::string_view text);
 // A number, then CR LF.

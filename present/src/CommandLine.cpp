@@ -117,9 +117,10 @@ class Parser {
             result_.show.inputs.insert(result_.show.inputs.end(), parsed->begin(), parsed->end());
             inputsGiven_ = true;
         } else {
-            refuse("--inputs needs MS:KEY,MS:KEY... with the keys Space, Enter, Backspace, "
-                   "Escape, G, Q, g, q, left, right, middle, PageDown, PageUp, Right, Left, Down, "
-                   "Up, P, B, Period");
+            refuse("--inputs needs MS:KEY,MS:KEY... with MS from 0 to " +
+                   std::to_string(latestInputMs) +
+                   " and the keys Space, Enter, Backspace, Escape, G, Q, g, q, left, right, "
+                   "middle, PageDown, PageUp, Right, Left, Down, Up, P, B, Period");
         }
     }
 

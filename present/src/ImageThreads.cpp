@@ -177,6 +177,11 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
                                                  {"width", loaded.size.width},
                                                  {"height", loaded.size.height},
                                                  {"bits", unsigned{loaded.bitCount}}});
+    if (!loaded.warning.empty()) {
+        state.services.trace.record("image_warning", {{"slide", job.slideNumber},
+                                                      {"file", job.slide->imageFile.view()},
+                                                      {"warning", loaded.warning}});
+    }
     job.picture = std::make_shared<const platform::ScreenPicture>(std::move(loaded.picture));
 }
 

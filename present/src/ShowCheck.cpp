@@ -5,15 +5,12 @@
 #include "DiscCheck.h"
 #include "marquelle/document/FileNames.h"
 #include "marquelle/document/PresentationFile.h"
-#include "marquelle/platform/Bitmap.h"
 #include "marquelle/platform/DataFiles.h"
+#include "marquelle/platform/ScreenPictureLoading.h"
 #include "marquelle/platform/SoundFiles.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace marquelle::present {
 
@@ -39,8 +36,8 @@ std::string inQuotes(std::string_view name) {
 }
 
 std::optional<std::string> imageProblem(const Slide& slide, const std::string& namesFolder) {
-    const platform::DecodeResult loaded =
-        platform::loadImageFile(findInFolder(slide.imageFile.view(), namesFolder));
+    const platform::ScreenPictureLoad loaded =
+        platform::checkPictureFile(findInFolder(slide.imageFile.view(), namesFolder));
     if (loaded.ok) {
         return std::nullopt;
     }
@@ -48,22 +45,11 @@ std::optional<std::string> imageProblem(const Slide& slide, const std::string& n
 }
 
 std::optional<std::string> soundFileFault(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int reason = errno;
-        return "cannot open " + path + ": " + std::generic_category().message(reason);
+    platform::SoundFileVerdict verdict = platform::judgeSoundFile(path);
+    if (verdict.playable()) {
+        return std::nullopt;
     }
-    const platform::SoundFileKind kind = platform::soundFileKind(in);
-    if (kind == platform::SoundFileKind::Other) {
-        return std::string("neither a wave nor a MIDI file");
-    }
-    in.clear();
-    in.seekg(0);
-    if (!platform::soundFileLengthMmtime(in)) {
-        return std::string(kind == platform::SoundFileKind::Wave ? "a damaged wave file"
-                                                                 : "a damaged MIDI file");
-    }
-    return std::nullopt;
+    return std::move(verdict.problem);
 }
 
 std::optional<std::string> soundFileProblem(const Slide& slide, const std::string& namesFolder) {

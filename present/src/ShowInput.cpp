@@ -59,7 +59,8 @@ std::optional<ScheduledInput> parseEntry(std::string_view entry) {
     const std::string_view time = entry.substr(0, colon);
     std::int64_t atMs = 0;
     const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), atMs);
-    if (error != std::errc{} || end != time.data() + time.size() || atMs < 0) {
+    if (error != std::errc{} || end != time.data() + time.size() || atMs < 0 ||
+        atMs > latestInputMs) {
         return std::nullopt;
     }
     const auto key = showKeyFromName(entry.substr(colon + 1));

@@ -99,6 +99,49 @@ TEST_F(PresentationFile, ADamagedCountIsReportedAndReadsEmpty) {
     EXPECT_EQ(presentation.firstSlide, nullptr);
 }
 
+// Every record of the most slides a show can count, each as long as a record can be written.
+std::string largestShowText() {
+    const std::string number = "-2147483648";
+    const auto numbers = [&number](int count) {
+        std::string line = number;
+        for (int index = 1; index < count; ++index) {
+            line += " " + number;
+        }
+        return line + "\r\n";
+    };
+    const std::string record =
+        number + " " + std::string(256, 'p') + "\r\n" + std::string(80, 'd') + "\r\n" + numbers(8) +
+        numbers(7) + std::string(256, 's') + "\r\n" + numbers(6) + numbers(8) + numbers(5);
+    std::string text = std::to_string(maximumSlideCount) + "\r\n";
+    text.reserve(text.size() + record.size() * maximumSlideCount);
+    for (int slide = 0; slide < maximumSlideCount; ++slide) {
+        text += record;
+    }
+    return text;
+}
+
+// A file larger than the largest show is damage, known as such from its size or after reading
+// that much: neither a huge file nor an endless device is read to its end.
+TEST_F(PresentationFile, AFileLargerThanTheLargestShowIsDamagedUnreadToItsEnd) {
+    const fs::path largest = directory / "largest.prs";
+    writeFileText(largest, largestShowText());
+    Presentation presentation;
+    presentation.fileName = largest.string();
+    ASSERT_EQ(readPresentation(presentation, messages), 0);
+    EXPECT_EQ(presentation.slideCount, maximumSlideCount);
+
+    const fs::path huge = directory / "huge.prs";
+    writeFileText(huge, "1\r\n");
+    fs::resize_file(huge, std::uintmax_t{64} << 20); // sparse: takes no room
+    for (const fs::path& file : {huge, fs::path("/dev/zero")}) {
+        Presentation damaged;
+        damaged.fileName = file.string();
+        EXPECT_EQ(readPresentation(damaged, messages), 1) << file;
+        EXPECT_EQ(damaged.slideCount, 0);
+    }
+    EXPECT_EQ(messages.messages().size(), 2u);
+}
+
 TEST_F(PresentationFile, TheNamedFileIsReadOnlyExactly) {
     writeFileText(directory / "SHOW.PRS", "0\r\n");
     Presentation presentation;

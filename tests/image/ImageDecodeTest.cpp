@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PictureFixtures.h"
 #include "marquelle/platform/Bitmap.h"
 
 #include <SDL.h>
@@ -104,13 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Writers, EncodedPictureTest,
 // allocates it (a sanitizer build would otherwise report the gigabyte).
 TEST(DecodeImageTest, RefusesHugeDeclaredPicturesBeforeDecoding) {
     const SurfacePointer surface = makeSurface(false);
-    std::vector<std::byte> png = encode(surface.get(), Writer::Png);
-    const auto declare = [&png](std::uint32_t width, std::uint32_t height) {
-        for (int byte = 0; byte < 4; ++byte) {
-            png[16 + byte] = std::byte(width >> (24 - 8 * byte));
-            png[20 + byte] = std::byte(height >> (24 - 8 * byte));
-        }
-        return decodeImage(png);
+    const std::vector<std::byte> encoded = encode(surface.get(), Writer::Png);
+    const auto declare = [&encoded](std::uint32_t width, std::uint32_t height) {
+        std::string png(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+        test_pictures::declarePngSize(png, width, height);
+        return decodeImage(std::as_bytes(std::span(png)));
     };
     EXPECT_THAT(declare(30000, 10).error, ::testing::HasSubstr("largest side"));
     EXPECT_THAT(declare(16384, 16384).error, ::testing::HasSubstr("limit"));
@@ -120,7 +119,7 @@ TEST(DecodeImageTest, RefusesWhatNoDecoderKnows) {
     const std::string text = "plain text, not a picture";
     const DecodeResult result = decodeImage(std::as_bytes(std::span(text)));
     EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, ::testing::HasSubstr("cannot decode the picture"));
+    EXPECT_EQ(result.error, "not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)");
     EXPECT_FALSE(decodeImage({}).ok);
 }
 

@@ -188,10 +188,15 @@ TEST(CommandLine, ReadsDecimalLikeAtoi) {
 }
 
 TEST(CommandLine, RefusesMalformedInputs) {
-    for (const char* text : {"10:Tab", "x:Space", "10Space", "10:Space,", "-5:Space", "10:space"}) {
+    // Beyond 2^62 ms the show's clock could wrap round before a press came.
+    for (const char* text : {"10:Tab", "x:Space", "10Space", "10:Space,", "-5:Space", "10:space",
+                             "4611686018427387905:Space", "9223372036854775807:Space"}) {
         EXPECT_EQ(present::parseScheduledInputs(text), std::nullopt) << text;
     }
     EXPECT_EQ(present::parseScheduledInputs(""), std::vector<present::ScheduledInput>{});
+    EXPECT_EQ(
+        present::parseScheduledInputs("4611686018427387904:q"),
+        (std::vector<present::ScheduledInput>{{present::latestInputMs, present::ShowKey::LowerQ}}));
 }
 
 } // namespace

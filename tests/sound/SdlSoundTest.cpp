@@ -15,6 +15,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace marquelle::platform {
 namespace {
 
@@ -175,13 +177,21 @@ TEST_F(SdlSoundTest, FileThatCannotBeLoadedFailsAndLeavesNothingToPlay) {
     const std::string wave = folder.file("good.wav");
     ASSERT_TRUE(writeWaveFile(wave, noise(4410, 3), 2, 44100));
     std::ofstream(folder.file("text.wav")) << "not a sound";
+    // The mixer alone would play these; the show's one verdict does not.
+    std::ofstream(folder.file("vorbis.wav")) << "OggS" << std::string(200, '\0');
+    const std::string fifo = folder.file("fifo.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     SoundBackend sound = makeSdlSoundBackend(*clock, &trace);
 
     DeviceId id = 99;
     EXPECT_EQ(sound.devices->openElement(folder.file("missing.wav"), true, true, id),
               MediaCannotLoad);
     EXPECT_EQ(id, 0);
-    EXPECT_EQ(sound.devices->openElement(folder.file("text.wav"), true, true, id), MediaCannotLoad);
+    // Neither a pipe nor an endless device is read: one blocks, the other fills the memory.
+    for (const std::string& refused :
+         {folder.file("text.wav"), folder.file("vorbis.wav"), fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(sound.devices->openElement(refused, true, true, id), MediaCannotLoad) << refused;
+    }
 
     ASSERT_EQ(sound.devices->openElement(wave, true, true, id), MediaOk);
     EXPECT_EQ(sound.devices->load(id, folder.file("missing.mid"), false), MediaCannotLoad);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace marquelle::platform {
 namespace {
 
@@ -271,6 +273,70 @@ TEST(SoundFileLength, ToldByContentNotByName) {
     EXPECT_EQ(soundFileLengthMmtime(folder.file("b.wav")), std::optional<std::uint32_t>(6000));
     EXPECT_EQ(soundFileLengthMmtime(folder.file("c.wav")), std::nullopt);
     EXPECT_EQ(soundFileLengthMmtime(folder.file("missing.wav")), std::nullopt);
+}
+
+// A wave of any header the format chunk can hold, with a little data.
+std::string waveOf(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                   std::uint16_t bits) {
+    const auto blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
+    const std::string format = littleEndian(tag, 2) + littleEndian(channels, 2) +
+                               littleEndian(rate, 4) + littleEndian(rate * blockAlign, 4) +
+                               littleEndian(blockAlign, 2) + littleEndian(bits, 2);
+    return riffWave(riffChunk("fmt ", format) + riffChunk("data", std::string(4096, '\1')));
+}
+
+// Whatever asks (the check, the dry run, the render, the live devices), a sound file plays
+// only when this says so; nothing is read from a file that could block or never end.
+TEST(SoundFileVerdict, PlaysWhatTheDevicesPlayAndSaysWhyNot) {
+    testing::TemporaryFolder folder;
+    const std::string fifo = folder.file("fifo.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto written = [&folder](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder.file(name), std::ios::binary) << bytes;
+        return folder.file(name);
+    };
+    MidiSong song;
+    song.notes = {{0, 960, 60}};
+    ASSERT_TRUE(writeMidiFile(folder.file("song.mid"), song));
+    const struct {
+        const char* name;
+        std::string path;
+        std::optional<std::uint32_t> lengthMmtime;
+        std::string problem;
+    } cases[] = {
+        {"wave", written("a.wav", writtenWave(22050, 1, 22050)), 3000, ""},
+        {"MIDI", folder.file("song.mid"), 3000, ""},
+        {"24-bit PCM", written("b.wav", waveOf(1, 2, 48000, 24)), 42, ""},
+        {"float", written("c.wav", waveOf(3, 1, 8000, 32)), 384, ""},
+        {"FIFO", fifo, std::nullopt, "cannot open " + fifo + ": not a regular file"},
+        {"endless device", "/dev/zero", std::nullopt, "cannot open /dev/zero: not a regular file"},
+        {"missing", folder.file("none.wav"), std::nullopt,
+         "cannot open " + folder.file("none.wav") + ": No such file or directory"},
+        {"OGG", written("d.ogg", "OggS" + std::string(60, '\0')), std::nullopt,
+         "neither a wave nor a MIDI file"},
+        {"FLAC", written("e.flac", "fLaC" + std::string(60, '\0')), std::nullopt,
+         "neither a wave nor a MIDI file"},
+        {"rate of 32 bits", written("f.wav", waveOf(1, 1, 0xFFFFFFFF, 16)), std::nullopt,
+         "a wave file of 4294967295 Hz, which cannot be played (1000 to 384000 Hz)"},
+        {"one hertz", written("g.wav", waveOf(1, 1, 1, 16)), std::nullopt,
+         "a wave file of 1 Hz, which cannot be played (1000 to 384000 Hz)"},
+        {"no bits", written("h.wav", waveOf(1, 1, 8000, 0)), std::nullopt,
+         "a wave file of format 1 with 0-bit samples, which cannot be played"},
+        {"255 channels", written("i.wav", waveOf(1, 255, 8000, 8)), std::nullopt,
+         "a wave file of 255 channels, which cannot be played (1 to 8)"},
+        {"ADPCM", written("j.wav", waveOf(2, 1, 22050, 4)), std::nullopt,
+         "a wave file of format 2 with 4-bit samples, which cannot be played"},
+        {"damaged MIDI", written("k.mid", "MThd"), std::nullopt, "a damaged MIDI file"},
+        {"wave without data",
+         written("l.wav", riffWave(riffChunk("fmt ", formatBody(1, 1, 8000, 2)))), std::nullopt,
+         "a damaged wave file"},
+    };
+    for (const auto& soundCase : cases) {
+        const SoundFileVerdict verdict = judgeSoundFile(soundCase.path);
+        EXPECT_EQ(verdict.lengthMmtime, soundCase.lengthMmtime) << soundCase.name;
+        EXPECT_EQ(verdict.problem, soundCase.problem) << soundCase.name;
+        EXPECT_EQ(verdict.playable(), soundCase.problem.empty()) << soundCase.name;
+    }
 }
 
 TEST(SoundSynthesiser, NoteRisesHoldsAndFallsWithoutClicks) {

@@ -3,6 +3,7 @@
 // scaling gives: the same pixels (bilinear rounding aside), size, depth and errors.
 
 #include "BitmapFileWriter.h"
+#include "PictureFixtures.h"
 #include "marquelle/platform/ScreenPictureLoading.h"
 
 #include <SDL.h>
@@ -91,10 +92,7 @@ std::string png(std::int32_t width, std::int32_t height, bool withAlpha) {
 // A small PNG whose header declares a picture of width x height.
 std::string pngDeclaring(std::uint32_t width, std::uint32_t height) {
     std::string file = png(16, 16, false);
-    for (int byte = 0; byte < 4; ++byte) {
-        file[16 + byte] = static_cast<char>(width >> (24 - 8 * byte));
-        file[20 + byte] = static_cast<char>(height >> (24 - 8 * byte));
-    }
+    test_pictures::declarePngSize(file, width, height);
     return file;
 }
 

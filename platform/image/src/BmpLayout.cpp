@@ -36,8 +36,9 @@ bool fail(std::string& error, std::string text) {
     return false;
 }
 
-bool readRawHeader(std::span<const std::byte> file, RawHeader& raw, std::string& error) {
-    raw.fileBytes = file.size();
+bool readRawHeader(std::span<const std::byte> file, std::uint64_t fileBytes, RawHeader& raw,
+                   std::string& error) {
+    raw.fileBytes = fileBytes;
     if (raw.fileBytes < fileHeaderBytes + 4) {
         return fail(error, "file of " + std::to_string(raw.fileBytes) +
                                " bytes is too short for a bitmap header");
@@ -237,11 +238,29 @@ bool checkPixelData(const RawHeader& raw, BmpLayout& layout, std::string& error)
 
 } // namespace
 
+std::size_t bmpHeadBytes(std::span<const std::byte> start, std::uint64_t fileBytes) {
+    if (start.size() < fileHeaderBytes + 4) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, 70));
+    }
+    const std::uint64_t pixelOffset = readUint32(start, 10);
+    const std::uint64_t infoBytes = readUint32(start, 14);
+    // Headers, masks and a full colour table; nothing read lies beyond the pixel data's start.
+    const std::uint64_t tableEnd = fileHeaderBytes + infoBytes + 16 + 256 * 4;
+    return static_cast<std::size_t>(std::min(
+        fileBytes, std::max<std::uint64_t>(maskOffset + 16, std::min(pixelOffset, tableEnd))));
+}
+
 std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> file,
                                        std::int64_t maximumPixelCount, std::string& error) {
+    return readBmpLayout(file, file.size(), maximumPixelCount, error);
+}
+
+std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> head, std::uint64_t fileBytes,
+                                       std::int64_t maximumPixelCount, std::string& error) {
+    const std::span<const std::byte> file = head;
     RawHeader raw;
     BmpLayout layout;
-    const bool ok = readRawHeader(file, raw, error) &&
+    const bool ok = readRawHeader(file, fileBytes, raw, error) &&
                     checkDimensions(raw, maximumPixelCount, layout, error) &&
                     checkDepth(raw, layout, error) && readMasks(file, raw, layout, error) &&
                     checkPixelOffset(raw, error) && readColourTable(file, raw, layout, error) &&

@@ -41,4 +41,11 @@ struct BmpLayout {
 std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> file,
                                        std::int64_t maximumPixelCount, std::string& error);
 
+// How many of a file's first bytes readBmpLayout reads, told from its first 18 bytes.
+std::size_t bmpHeadBytes(std::span<const std::byte> start, std::uint64_t fileBytes);
+
+// The same from the first bmpHeadBytes() bytes of a file of `fileBytes` bytes.
+std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> head, std::uint64_t fileBytes,
+                                       std::int64_t maximumPixelCount, std::string& error);
+
 } // namespace marquelle::platform::bmp

@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BmpLayout.h"
-#include "DeclaredImageSize.h"
-#include "PictureFile.h"
+#include "PictureDecoders.h"
+#include "PictureSource.h"
 #include "PixmanScaling.h"
+#include "ScreenPictureCore.h"
 
 #include "marquelle/platform/ScreenPictureLoading.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -28,6 +24,33 @@ ScreenPictureLoad failed(std::string error) {
     return load;
 }
 
+enum class PictureKind { Bmp, Png, Jpeg, Gif, Webp, Other };
+
+bool startsWith(std::span<const std::byte> head, std::string_view signature, std::size_t at = 0) {
+    return head.size() >= at + signature.size() &&
+           std::memcmp(head.data() + at, signature.data(), signature.size()) == 0;
+}
+
+// Told from the first bytes, never from the name.
+PictureKind kindOf(std::span<const std::byte> head) {
+    if (startsWith(head, "BM")) {
+        return PictureKind::Bmp;
+    }
+    if (startsWith(head, "\x89PNG\r\n\x1A\n")) {
+        return PictureKind::Png;
+    }
+    if (startsWith(head, "\xFF\xD8\xFF")) {
+        return PictureKind::Jpeg;
+    }
+    if (startsWith(head, "GIF87a") || startsWith(head, "GIF89a")) {
+        return PictureKind::Gif;
+    }
+    if (startsWith(head, "RIFF") && startsWith(head, "WEBP", 8)) {
+        return PictureKind::Webp;
+    }
+    return PictureKind::Other;
+}
+
 // Everything the fast ways below do not take: decoded whole, then made ready.
 ScreenPictureLoad fromDecoded(const DecodeResult& decoded, Size screen, PixelLayout layout,
                               const PicturePlacement& place) {
@@ -35,7 +58,7 @@ ScreenPictureLoad fromDecoded(const DecodeResult& decoded, Size screen, PixelLay
         return failed(decoded.error);
     }
     const Bitmap& bitmap = decoded.bitmap;
-    ScreenPictureLoad load{true, {}, {bitmap.width, bitmap.height}, bitmap.bitCount, {}};
+    ScreenPictureLoad load{true, {}, {bitmap.width, bitmap.height}, bitmap.bitCount, {}, {}};
     load.picture = makeScreenPicture(bitmap, place(load.size), screen, layout);
     return load;
 }
@@ -57,176 +80,151 @@ std::optional<pixman_format_code_t> directFormat(const bmp::BmpLayout& layout) {
     }
 }
 
-ScreenPictureLoad scaleBmpFromFile(const PictureFile& file, const bmp::BmpLayout& layout,
-                                   pixman_format_code_t format, Size screen,
-                                   PixelLayout screenLayout, const PicturePlacement& place,
-                                   const std::string& path) {
-    ScreenPictureLoad load{true, {}, {layout.width, layout.height}, layout.bitCount, {}};
+// The rows are read a band at a time as the scaling reaches them. The layout checked that every
+// pixel is in the file (the padding of the last row may be missing: it is never looked at).
+ScreenPictureLoad scaleBmpFromSource(const PictureSource& source, const bmp::BmpLayout& layout,
+                                     pixman_format_code_t format, Size screen,
+                                     PixelLayout screenLayout, const PicturePlacement& place) {
+    ScreenPictureLoad load{true, {}, {layout.width, layout.height}, layout.bitCount, {}, {}};
     const Rect placed = place(load.size);
     load.picture.area = visiblePart(placed, screen);
     if (load.picture.empty()) {
         return load;
     }
-    std::unique_ptr<pixman_indexed_t> palette;
+    pixman_indexed_t palette{};
     if (format == PIXMAN_c8) {
-        palette = std::make_unique<pixman_indexed_t>();
-        palette->color = 1;
-        std::copy(layout.palette.begin(), layout.palette.end(), palette->rgba);
+        palette.color = 1;
+        std::copy(layout.palette.begin(), layout.palette.end(), palette.rgba);
     }
     std::vector<std::uint32_t> band;
-    int readError = 0;
     const std::size_t stride = layout.rowStrideBytes;
+    const std::size_t padding =
+        stride - (static_cast<std::size_t>(layout.width) * layout.bitCount + 7) / 8;
     const PictureRows rows{
         layout.width,
         layout.height,
         format,
-        palette.get(),
+        &palette,
         stride,
         !layout.topDown,
         [&](std::int32_t top, std::int32_t bottom) -> const std::byte* {
             const auto first =
                 static_cast<std::size_t>(layout.topDown ? top : layout.height - bottom);
             const std::size_t length = static_cast<std::size_t>(bottom - top) * stride;
-            band.resize((length + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t));
-            if (!file.read(layout.pixelOffset + first * stride, length, band.data())) {
-                readError = errno;
-                return nullptr;
-            }
-            return reinterpret_cast<const std::byte*>(band.data());
+            band.assign((length + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t), 0);
+            const std::size_t got =
+                source.read(layout.pixelOffset + first * stride, length, band.data());
+            return got + padding >= length ? reinterpret_cast<const std::byte*>(band.data())
+                                           : nullptr;
         }};
     if (!scalePictureRows(rows, placed, screenLayout, load.picture)) {
-        return failed("cannot open " + path + ": " +
-                      std::strerror(readError != 0 ? readError : EIO));
+        return failed("the picture's data ends early");
     }
     return load;
 }
 
-ScreenPictureLoad loadBmp(PictureFile& file, Size screen, PixelLayout layout,
-                          const PicturePlacement& place, const std::string& path) {
+ScreenPictureLoad loadBmp(PictureSource& source, Size screen, PixelLayout layout,
+                          const PicturePlacement& place) {
+    const std::size_t headBytes = bmp::bmpHeadBytes(source.head(18), source.size());
     std::string error;
     const std::optional<bmp::BmpLayout> bmpLayout =
-        bmp::readBmpLayout(file.bytes(), maximumPicturePixels, error);
+        bmp::readBmpLayout(source.head(headBytes), source.size(), maximumPicturePixels, error);
     if (!bmpLayout) {
-        return failed(path + ": " + error);
+        return failed(error);
     }
     if (const auto format = directFormat(*bmpLayout)) {
-        file.unmap();
-        return scaleBmpFromFile(file, *bmpLayout, *format, screen, layout, place, path);
+        return scaleBmpFromSource(source, *bmpLayout, *format, screen, layout, place);
     }
-    DecodeResult decoded = decodeBmp(file.bytes());
-    file.unmap();
-    if (!decoded.ok) {
-        decoded.error = path + ": " + decoded.error;
+    const std::span<const std::byte> whole = source.whole();
+    if (whole.empty()) {
+        return failed("the picture's data ends early");
     }
-    return fromDecoded(decoded, screen, layout, place);
+    return fromDecoded(decodeBmp(whole), screen, layout, place);
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePointer = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-std::optional<pixman_format_code_t> pixmanFormatOf(Uint32 format) {
-    switch (format) {
-    case SDL_PIXELFORMAT_RGB24:
-        return PIXMAN_b8g8r8;
-    case SDL_PIXELFORMAT_BGR24:
-        return PIXMAN_r8g8b8;
-    case SDL_PIXELFORMAT_ARGB8888:
-        return PIXMAN_a8r8g8b8;
-    case SDL_PIXELFORMAT_ABGR8888:
-        return PIXMAN_a8b8g8r8;
-    case SDL_PIXELFORMAT_RGB888:
-        return PIXMAN_x8r8g8b8;
-    case SDL_PIXELFORMAT_BGR888:
-        return PIXMAN_x8b8g8r8;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool hasTransparency(SDL_Surface* surface) {
-    return SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->Amask != 0 ||
-           SDL_HasColorKey(surface) == SDL_TRUE;
-}
-
-// A picture whose headers declare more than we decode is left to the checked way, which refuses
-// it with its reason before the library allocates anything.
-bool withinPictureLimits(std::span<const std::byte> bytes) {
-    const auto declared = declaredImageSize(bytes);
-    return !declared ||
-           (declared->width <= maximumImageSide && declared->height <= maximumImageSide &&
-            declared->width * declared->height <= maximumPicturePixels);
-}
-
-// The image library's own pixels scaled as they are; only formats pixman cannot read are
-// converted first. Anything the library cannot read goes the usual way, for its error.
-std::optional<ScreenPictureLoad> loadWithImageLibrary(PictureFile& file, Size screen,
-                                                      PixelLayout layout,
-                                                      const PicturePlacement& place) {
-    const std::span<const std::byte> bytes = file.bytes();
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX) || !withinPictureLimits(bytes)) {
-        return std::nullopt;
-    }
-    // The library sets its loaders up on first use, which is not safe from two threads at once.
-    static std::once_flag initialised;
-    std::call_once(initialised,
-                   [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP); });
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePointer surface(stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr);
-    file.unmap();
-    if (!surface || surface->w > maximumImageSide || surface->h > maximumImageSide ||
-        std::int64_t{surface->w} * surface->h > maximumPicturePixels) {
-        return std::nullopt;
-    }
-    const std::uint16_t bitCount = hasTransparency(surface.get()) ? 32 : 24;
-    if (!pixmanFormatOf(surface->format->format) || SDL_MUSTLOCK(surface.get())) {
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!surface) {
-            return std::nullopt;
+// What a decoder is asked to give: the placed size, or nothing when none of it shows.
+std::function<WantedRows(Size)> wantedRows(Size screen, const PicturePlacement& place) {
+    return [screen, &place](Size picture) {
+        const Rect placed = place(picture);
+        if (visiblePart(placed, screen).right == 0) {
+            return WantedRows{};
         }
-    }
-    ScreenPictureLoad load{true, {}, {surface->w, surface->h}, bitCount, {}};
+        return WantedRows{placed.right - placed.left, placed.top - placed.bottom};
+    };
+}
+
+ScreenPictureLoad scaleDecoded(RowDecoder& decoder, Size screen, PixelLayout layout,
+                               const PicturePlacement& place) {
+    ScreenPictureLoad load{true, {}, decoder.declared, decoder.bitCount, {}, {}};
     const Rect placed = place(load.size);
     load.picture.area = visiblePart(placed, screen);
-    if (load.picture.empty()) {
-        return load;
+    if (!scaleDecodedRows(decoder, placed, layout, load.picture)) {
+        return failed(decoder.error);
     }
-    const auto* pixels = static_cast<const std::byte*>(surface->pixels);
-    const auto pitch = static_cast<std::size_t>(surface->pitch);
-    const PictureRows rows{surface->w,
-                           surface->h,
-                           *pixmanFormatOf(surface->format->format),
-                           nullptr,
-                           pitch,
-                           false,
-                           [pixels, pitch](std::int32_t top, std::int32_t) {
-                               return pixels + static_cast<std::size_t>(top) * pitch;
-                           }};
-    if (!scalePictureRows(rows, placed, layout, load.picture)) {
-        return std::nullopt;
-    }
+    load.warning = decoder.warning;
     return load;
 }
 
-bool startsWithBmpSignature(std::span<const std::byte> file) {
-    return file.size() >= 2 && file[0] == std::byte{'B'} && file[1] == std::byte{'M'};
+ScreenPictureLoad loadKnown(PictureSource& source, Size screen, PixelLayout layout,
+                            const PicturePlacement& place) {
+    if (source.size() == 0) {
+        return failed("file is empty");
+    }
+    std::string error;
+    std::unique_ptr<RowDecoder> decoder;
+    switch (kindOf(source.head(16))) {
+    case PictureKind::Bmp:
+        return loadBmp(source, screen, layout, place);
+    case PictureKind::Gif:
+        decoder = openGifDecoder(source, error);
+        break;
+    case PictureKind::Png:
+        decoder = openPngDecoder(source, error);
+        break;
+    case PictureKind::Jpeg:
+        decoder = openJpegDecoder(source, wantedRows(screen, place), error);
+        break;
+    case PictureKind::Webp:
+        decoder = openWebpDecoder(source, wantedRows(screen, place), error);
+        break;
+    case PictureKind::Other:
+        return failed("not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)");
+    }
+    if (!decoder) {
+        return failed(error);
+    }
+    return scaleDecoded(*decoder, screen, layout, place);
 }
 
 } // namespace
 
+ScreenPictureLoad loadScreenPicture(PictureSource& source, Size screen, PixelLayout layout,
+                                    const PicturePlacement& place) {
+    try {
+        return loadKnown(source, screen, layout, place);
+    } catch (const std::bad_alloc&) {
+        return failed("not enough memory for the picture");
+    }
+}
+
 ScreenPictureLoad loadScreenPicture(const std::string& path, Size screen, PixelLayout layout,
                                     const PicturePlacement& place) {
-    std::unique_ptr<PictureFile> file = PictureFile::open(path);
-    if (file && startsWithBmpSignature(file->bytes())) {
-        return loadBmp(*file, screen, layout, place, path);
+    std::string error;
+    const std::unique_ptr<PictureSource> source = PictureSource::open(path, error);
+    if (!source) {
+        return failed("cannot open " + path + ": " + error);
     }
-    if (file) {
-        if (auto load = loadWithImageLibrary(*file, screen, layout, place)) {
-            return std::move(*load);
-        }
+    ScreenPictureLoad load = loadScreenPicture(*source, screen, layout, place);
+    if (!load.ok) {
+        load.error = path + ": " + load.error;
     }
-    return fromDecoded(loadImageFile(path), screen, layout, place);
+    return load;
+}
+
+ScreenPictureLoad checkPictureFile(const std::string& path) {
+    return loadScreenPicture(path, Size{}, PixelLayout::Argb, [](Size picture) {
+        return Rect{0, 0, picture.width, picture.height};
+    });
 }
 
 } // namespace marquelle::platform

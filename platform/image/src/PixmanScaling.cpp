@@ -12,9 +12,11 @@
 namespace marquelle::platform {
 namespace {
 
-// Destination rows made per band: small enough that a band of source rows stays small for any
-// scale a screen needs, large enough that pixman's set-up per call does not count.
+// Destination rows made per band: large enough that pixman's set-up per call does not count,
+// and few enough that a band of source rows stays near sourceBandRows even for a picture made
+// much smaller.
 constexpr std::int32_t bandRows = 32;
+constexpr double sourceBandRows = 64.0;
 // Bilinear sampling reaches one row either side of the point it samples; one more for rounding.
 constexpr std::int32_t marginRows = 2;
 
@@ -152,8 +154,10 @@ bool scalePictureRows(const PictureRows& rows, Rect placed, PixelLayout opaqueLa
                           picture.area.left - placed.left, placed.top - picture.area.top,
                           placedWidth == rows.width && placedHeight == rows.height};
     std::vector<std::uint32_t> wideRows;
-    for (std::int32_t first = 0; first < height; first += bandRows) {
-        const std::int32_t end = std::min(height, first + bandRows);
+    const auto rowsPerBand = static_cast<std::int32_t>(
+        std::clamp(sourceBandRows / mapping.scaleY, 1.0, static_cast<double>(bandRows)));
+    for (std::int32_t first = 0; first < height; first += rowsPerBand) {
+        const std::int32_t end = std::min(height, first + rowsPerBand);
         const auto [top, bottom] = sourceRows(mapping, first, end, rows.height);
         const std::byte* bandStart = rows.band(top, bottom);
         const std::optional<WideBand> band =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileDevice.h"
 
+#include "marquelle/platform/SoundFiles.h"
+
 #include <algorithm>
 
 namespace marquelle::platform {
@@ -16,6 +18,9 @@ int FileDevice::load(const std::string& element) {
     // A failed load leaves the device empty rather than holding the previous sound, so that
     // nothing stale plays in its place.
     release();
+    if (!judgeSoundFile(element).playable()) {
+        return MediaCannotLoad;
+    }
     sound_ = sink_->loadSound(element);
     return sound_ ? MediaOk : MediaCannotLoad;
 }

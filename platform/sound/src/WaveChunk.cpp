@@ -9,13 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace marquelle::platform {
 namespace {
 
 constexpr int outputChannels = 2;
-constexpr int liveSampleRate = 44100;
 
 struct LoadedWave {
     SDL_AudioSpec format{};
@@ -87,25 +85,7 @@ SampleBlock decodeWaveChunk(const std::string& path, int sampleRate) {
 }
 
 std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    if (soundFileKind(path) == SoundFileKind::Midi) {
-        // Only a MIDI file whose length can be told is one the show can time.
-        return soundFileLengthMmtime(path);
-    }
-    const std::optional<std::uint32_t> headerLength = soundFileLengthMmtime(path);
-    if (headerLength) {
-        const LoadedWave wave(path);
-        return wave.buffer != nullptr ? headerLength : std::nullopt;
-    }
-    const SampleBlock chunk = decodeWaveChunk(path, liveSampleRate);
-    if (!chunk) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(std::uint64_t{chunk->frameCount} * mmtimePerSecond /
-                                      liveSampleRate);
+    return judgeSoundFile(path).lengthMmtime;
 }
 
 } // namespace marquelle::platform

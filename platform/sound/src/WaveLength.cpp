@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <istream>
+#include <string>
 
 namespace marquelle::platform {
 namespace {
@@ -17,9 +18,13 @@ std::uint32_t littleEndian(const std::uint8_t* bytes, int byteCount) {
 }
 
 struct WaveFacts {
+    bool haveFormat = false;
     std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
     std::uint32_t sampleRate = 0;
     std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    std::uint16_t subFormatTag = 0; // of an extensible format, from its GUID's first bytes
     std::optional<std::uint32_t> factFrames;
     std::optional<std::uint64_t> dataBytes;
 };
@@ -44,14 +49,23 @@ bool readBytes(std::istream& in, std::uint8_t* bytes, std::streamsize count) {
     return in.gcount() == count;
 }
 
+constexpr std::uint16_t extensibleFormat = 0xFFFE;
+
 void readFormat(std::istream& in, std::uint32_t chunkBytes, WaveFacts& facts) {
-    std::array<std::uint8_t, 16> format{};
-    if (chunkBytes < format.size() || !readBytes(in, format.data(), format.size())) {
+    std::array<std::uint8_t, 26> format{};
+    if (chunkBytes < 16 || !readBytes(in, format.data(), 16)) {
         return;
     }
+    facts.haveFormat = true;
     facts.formatTag = static_cast<std::uint16_t>(littleEndian(&format[0], 2));
+    facts.channels = static_cast<std::uint16_t>(littleEndian(&format[2], 2));
     facts.sampleRate = littleEndian(&format[4], 4);
     facts.blockAlign = static_cast<std::uint16_t>(littleEndian(&format[12], 2));
+    facts.bitsPerSample = static_cast<std::uint16_t>(littleEndian(&format[14], 2));
+    if (facts.formatTag == extensibleFormat && chunkBytes >= format.size() &&
+        readBytes(in, format.data() + 16, format.size() - 16)) {
+        facts.subFormatTag = static_cast<std::uint16_t>(littleEndian(&format[24], 2));
+    }
 }
 
 void readFact(std::istream& in, std::uint32_t chunkBytes, WaveFacts& facts) {
@@ -96,6 +110,38 @@ std::optional<WaveFacts> readWaveFacts(std::istream& in) {
 }
 
 } // namespace
+
+std::string waveFormatProblem(std::istream& in) {
+    const auto facts = readWaveFacts(in);
+    if (!facts || !facts->haveFormat || !facts->dataBytes) {
+        return "a damaged wave file";
+    }
+    constexpr std::uint16_t pcm = 1, ieeeFloat = 3, aLaw = 6, muLaw = 7;
+    const std::uint16_t tag =
+        facts->formatTag == extensibleFormat ? facts->subFormatTag : facts->formatTag;
+    const std::uint16_t bits = facts->bitsPerSample;
+    const bool linear = (tag == pcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+                        (tag == ieeeFloat && bits == 32) ||
+                        ((tag == aLaw || tag == muLaw) && bits == 8);
+    if (!linear) {
+        return "a wave file of format " + std::to_string(facts->formatTag) + " with " +
+               std::to_string(bits) + "-bit samples, which cannot be played";
+    }
+    if (facts->channels < 1 || facts->channels > largestWaveChannels) {
+        return "a wave file of " + std::to_string(facts->channels) +
+               " channels, which cannot be played (1 to " + std::to_string(largestWaveChannels) +
+               ")";
+    }
+    if (facts->sampleRate < lowestWaveRate || facts->sampleRate > highestWaveRate) {
+        return "a wave file of " + std::to_string(facts->sampleRate) +
+               " Hz, which cannot be played (" + std::to_string(lowestWaveRate) + " to " +
+               std::to_string(highestWaveRate) + " Hz)";
+    }
+    if (facts->blockAlign != facts->channels * bits / 8) {
+        return "a damaged wave file";
+    }
+    return {};
+}
 
 std::optional<std::uint32_t> waveLengthMmtime(std::istream& in) {
     auto facts = readWaveFacts(in);

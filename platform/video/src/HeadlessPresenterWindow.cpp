@@ -71,13 +71,11 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         if (frames_ != nullptr) {
             return loadScreenPicture(path, screen_, PixelLayout::Argb, place);
         }
-        const DecodeResult decoded = loadImageFile(path);
-        if (!decoded.ok) {
-            return {false, decoded.error, {}, 0, {}};
+        ScreenPictureLoad load = checkPictureFile(path);
+        if (load.ok) {
+            load.picture.area = visiblePart(place(load.size), screen_);
         }
-        const Bitmap& bitmap = decoded.bitmap;
-        const Size size{bitmap.width, bitmap.height};
-        return {true, {}, size, bitmap.bitCount, placed(bitmap, place(size))};
+        return load;
     }
     ScreenPicture preparePicture(const Bitmap& bitmap, Point lowerLeft) override {
         return preparePictureStretched(

@@ -46,9 +46,9 @@ DecodeResult decodeBmp(std::span<const std::byte> file);
 // (a small compressed file may describe a picture of a gigabyte).
 DecodeResult decodeBmp(std::span<const std::byte> file, std::int64_t maximumPixelCount);
 
-// Decodes any supported picture: BMP by our own decoder, the other formats (PNG, JPEG, GIF,
-// WebP...) through the image back end when one is linked in. The same limits hold; a PNG, GIF or
-// JPEG file that declares a larger picture is refused before it is decoded.
+// Decodes a whole picture at its own size, by the one reader loadScreenPicture uses (see
+// there): BMP, PNG, JPEG, GIF or WebP, told from the first bytes, each refused before it is
+// decoded when it declares more than the limits allow.
 DecodeResult decodeImage(std::span<const std::byte> file);
 
 // Reads and decodes a file. Only a regular file of at most maximumPictureFileBytes is read

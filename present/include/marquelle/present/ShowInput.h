@@ -35,6 +35,11 @@ enum class ShowKey : std::uint32_t {
     Period,
 };
 
+// The latest time an input may be pressed at: far beyond the end of any show a person would
+// make, and low enough that the clock can add every wait a slide holds to it without running
+// out of 64 bits (a press later than this would make the show's times wrap).
+inline constexpr std::int64_t latestInputMs = std::int64_t{1} << 62;
+
 struct ScheduledInput {
     std::int64_t atMs = 0; // clock time
     ShowKey key = ShowKey::Space;
@@ -49,7 +54,8 @@ std::optional<ShowKey> showKeyFromName(std::string_view name);
 // The window message the window layer makes of a press of `key`.
 platform::Message inputMessage(ShowKey key);
 
-// "MS:KEY,MS:KEY..." (times in milliseconds, in any order); nothing when an entry is malformed.
+// "MS:KEY,MS:KEY..." (times in milliseconds up to latestInputMs, in any order); nothing when an
+// entry is malformed or its time is later.
 std::optional<std::vector<ScheduledInput>> parseScheduledInputs(std::string_view text);
 
 } // namespace marquelle::present

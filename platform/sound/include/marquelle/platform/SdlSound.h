@@ -28,11 +28,8 @@ struct SoundBackend {
 // duration on `clock`; waiting for a sound to play to its end takes real time.
 SoundBackend makeSdlSoundBackend(Clock& clock, Trace* trace);
 
-// How long the sound devices play the file `path` for: the off-line devices of a render answer
-// this, a dry run should, and the live devices do for every wave and MIDI file. A MIDI file's
-// own length; a wave file's from its header, else from its decoded samples. Nothing for a file
-// the off-line devices cannot load: missing, damaged, or neither wave audio nor MIDI (which the
-// live mixer may still decode).
+// How long the sound devices play the file `path` for, live or off-line, as judgeSoundFile
+// tells it: nothing for a file they do not play.
 std::optional<std::uint32_t> loadableSoundLengthMmtime(const std::string& path);
 
 // Writes the disc the sound devices would play (the drive or image that MARQUELLE_CDROM names,

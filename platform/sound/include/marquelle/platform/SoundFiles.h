@@ -25,6 +25,26 @@ std::optional<std::uint32_t> midiLengthMmtime(std::istream& in);
 std::optional<std::uint32_t> soundFileLengthMmtime(std::istream& in);
 std::optional<std::uint32_t> soundFileLengthMmtime(const std::string& path);
 
+// The waves the sound devices play: linear samples (8-, 16-, 24- or 32-bit integers, 32-bit
+// floats, A-law, mu-law), plain or extensible, of 1 to 8 channels at 1 to 384 kHz.
+inline constexpr int largestWaveChannels = 8;
+inline constexpr std::uint32_t lowestWaveRate = 1000;
+inline constexpr std::uint32_t highestWaveRate = 384000;
+// Why a wave file's format is not one of those, or empty when it is.
+std::string waveFormatProblem(std::istream& in);
+
+// Whether a sound file can be played: the one answer that `present --check`, the dry run, the
+// render and the live show all go by. Only a regular file is read (never a device or a pipe,
+// which could block or never end); it must be a MIDI file whose length can be told, or a wave
+// file of a format above with its sample data present.
+struct SoundFileVerdict {
+    SoundFileKind kind = SoundFileKind::Other;
+    std::optional<std::uint32_t> lengthMmtime; // set when it can be played
+    std::string problem; // why not: "cannot open PATH: REASON", "not a regular file", ...
+    [[nodiscard]] bool playable() const { return problem.empty(); }
+};
+SoundFileVerdict judgeSoundFile(const std::string& path);
+
 // 16-bit PCM wave, `samples` interleaved by channel.
 bool writeWave(std::ostream& out, std::span<const std::int16_t> samples, int channels,
                int sampleRate);
