@@ -10,7 +10,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,8 @@ std::string pictureName(int index) {
     return "render-" + std::to_string(index) + ".png";
 }
 
-// A photograph-like gradient, tinted differently for each picture.
+// A photograph-like picture: gradients tinted differently for each picture, with grain and
+// fine texture over them, so that neither PNG nor the video encoder finds it flat.
 bool writePicture(const std::filesystem::path& path, int index) {
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -44,12 +47,25 @@ bool writePicture(const std::filesystem::path& path, int index) {
         return false;
     }
     const auto tint = static_cast<std::uint32_t>(index * 0x151515);
+    std::uint32_t noise = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
+    const auto grain = [&noise] {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return static_cast<int>(noise & 0x1F) - 16;
+    };
+    const auto channel = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
     for (std::int32_t y = 0; y < height; ++y) {
         auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
         for (std::int32_t x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<std::uint8_t>((x * 255 / width) ^ (tint >> 16));
-            row[x * 3 + 1] = static_cast<std::uint8_t>((y * 255 / height) ^ (tint >> 8));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(((x + y) & 0x3F) ^ tint);
+            const int texture =
+                static_cast<int>(24.0 * std::sin(x * 0.031 + index) * std::cos(y * 0.047 - index));
+            row[x * 3] = channel(static_cast<int>((x * 255 / width) ^ (tint >> 16 & 0xFF)) +
+                                 texture + grain());
+            row[x * 3 + 1] = channel(static_cast<int>((y * 255 / height) ^ (tint >> 8 & 0xFF)) +
+                                     texture + grain());
+            row[x * 3 + 2] =
+                channel(static_cast<int>(((x + y) / 16 & 0xFF) ^ (tint & 0xFF)) - texture + grain());
         }
     }
     return IMG_SavePNG(surface.get(), path.c_str()) == 0;

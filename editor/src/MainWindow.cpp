@@ -235,7 +235,8 @@ void MainWindow::changeEvent(QEvent* event) {
 // While the settings window edits a slide it disables this window; a close request from the
 // desktop must not pull the presentation from under it.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (isEnabled() && mCommands.onCloseRequest()) {
+    if (isEnabled() && mVideoExport.mayEnd() && mCommands.onCloseRequest()) {
+        mVideoExport.cancelQuietly();
         event->accept();
     } else {
         event->ignore();

@@ -63,9 +63,10 @@ VideoExport::VideoExport(Presentation& presentation, EditorServices& services, Q
 }
 
 VideoExport::~VideoExport() {
-    if (running()) {
-        onCancel();
-    }
+    // The editor is going: no box, no signal to windows that may be gone already.
+    mQuiet = true;
+    blockSignals(true);
+    stop();
 }
 
 std::string VideoExport::proposedFile(const Presentation& presentation) {
@@ -92,7 +93,16 @@ bool VideoExport::running() const {
 }
 
 bool VideoExport::start() {
-    if (running() || mPresentation.slideCount == 0) {
+    if (running()) {
+        // One export at a time: the one under way comes forward instead.
+        if (mProgress) {
+            mProgress->show();
+            mProgress->raise();
+            mProgress->activateWindow();
+        }
+        return false;
+    }
+    if (mPresentation.slideCount == 0) {
         return false;
     }
     VideoExportChoice proposal;
@@ -119,12 +129,15 @@ bool VideoExport::start() {
         QStringLiteral("Rendering %1...").arg(QString::fromStdString(mChoice.file)),
         QStringLiteral("Cancel"), 0, progressSteps, mOwner);
     mProgress->setWindowTitle(title);
-    mProgress->setWindowModality(Qt::WindowModal);
+    // The render works on its own copy: the show may be edited, saved or closed meanwhile.
+    mProgress->setWindowModality(Qt::NonModal);
     mProgress->setAutoClose(false);
     mProgress->setAutoReset(false);
     mProgress->setMinimumDuration(0);
     mProgress->setValue(0);
     connect(mProgress.get(), &QProgressDialog::canceled, this, &VideoExport::onCancel);
+    // Escape rejects the window without a close event, so without this it would only hide it.
+    connect(mProgress.get(), &QDialog::rejected, this, &VideoExport::onCancel);
 
     QStringList arguments{QStringLiteral("--render"),
                           QString::fromStdString(mChoice.file),
@@ -196,8 +209,44 @@ void VideoExport::onFinished(int exitCode, QProcess::ExitStatus status) {
 }
 
 void VideoExport::onCancel() {
-    if (!running() || mCancelled) {
+    if (!stop()) {
         return;
+    }
+    if (!mQuiet) {
+        tell(mServices.dialogs, "The export of " + mChoice.file + " was cancelled.",
+             platform::MessageIcon::Information, mOwner);
+    }
+    emit finished(false);
+}
+
+// A render may take many minutes: leaving the editor ends it, so the user says whether to.
+bool VideoExport::mayEnd() {
+    if (!running()) {
+        return true;
+    }
+    const platform::MessageBoxRequest question{
+        "The video " + mChoice.file + " is still being made. Stop making it and exit?",
+        title,
+        platform::MessageButtons::YesNo,
+        platform::MessageIcon::Question,
+        2,
+        static_cast<QWidget*>(mOwner)};
+    return mServices.dialogs.messageBox(question) == platform::MBID_YES;
+}
+
+bool VideoExport::cancelQuietly() {
+    mQuiet = true;
+    const bool stopped = stop();
+    mQuiet = false;
+    if (stopped) {
+        emit finished(false);
+    }
+    return stopped;
+}
+
+bool VideoExport::stop() {
+    if (!running() || mCancelled) {
+        return false;
     }
     mCancelled = true;
     // The presenter takes its part file with it when told to stop.
@@ -211,7 +260,7 @@ void VideoExport::onCancel() {
         mProgress->hide();
     }
     mScratch.reset();
-    emit finished(false);
+    return true;
 }
 
 void VideoExport::removeLeftovers() const {

@@ -20,8 +20,8 @@ namespace marquelle::editor {
 // File > Export Video...: asks where and how, writes the show as the editor holds it to a
 // scratch file of its own (no save question, whether the show was saved or not), and renders it
 // with `present --render` as a child process, its progress in a progress dialog whose Cancel ends
-// the child and leaves no file. The editor stays responsive meanwhile; a box names the video, or
-// the error, at the end.
+// the child and leaves no file. The editor stays usable meanwhile; a box names the video, the
+// error, or the cancelling at the end.
 class VideoExport final : public QObject {
     Q_OBJECT
 
@@ -38,6 +38,10 @@ class VideoExport final : public QObject {
     // could not be used: said in a box), or one is still running.
     bool start();
     [[nodiscard]] bool running() const;
+    // Before the editor exits: true when no render runs or the user lets the running one end.
+    bool mayEnd();
+    // Ends a running render without a box, as when the editor exits; false when none ran.
+    bool cancelQuietly();
     [[nodiscard]] QProgressDialog* progressDialog() const { return mProgress.get(); }
 
     // The video proposed for a show: its own name with ".mp4", beside it.
@@ -55,6 +59,7 @@ class VideoExport final : public QObject {
     void onCancel();
     void endWith(bool made, const std::string& message);
     void removeLeftovers() const;
+    bool stop();
 
     Presentation& mPresentation;
     EditorServices& mServices;
@@ -65,6 +70,7 @@ class VideoExport final : public QObject {
     std::unique_ptr<QProcess> mProcess;
     std::unique_ptr<QProgressDialog> mProgress;
     bool mCancelled = false;
+    bool mQuiet = false;
 };
 
 } // namespace marquelle::editor

@@ -15,6 +15,7 @@
 #include "marquelle/platform/Trace.h"
 #include "marquelle/present/ShowCheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,8 @@ struct DryRunResult {
 DryRunResult dryRunQuietly(const CommandLine& commandLine) {
     auto clock = platform::makeVirtualClock();
     platform::Trace trace(*clock);
-    auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen);
+    // Only the show's length is wanted here: the render decodes each picture once, as it shows it.
+    auto window = platform::makeHeadlessPresenterWindow(*clock, commandLine.screen, true);
     platform::RecordingMediaDevices devices(program::dryRunScript(commandLine));
     platform::RecordingToneOutput tones(*clock, trace);
     const ShowServices services{*clock, trace, *window, devices, tones};
@@ -60,17 +62,49 @@ DryRunResult dryRunQuietly(const CommandLine& commandLine) {
 }
 
 // The movie holds what the live show plays, its tones for a missing file included; what the
-// show lacks is said, one line a problem as --check says it, and the render goes on.
-void warnOfProblems(const std::string& showFile, const std::string& namesFolder) {
+// show lacks is said, one line a problem as --check says it, and the render goes on. The
+// problems said are returned.
+std::vector<std::string> warnOfProblems(const std::string& showFile,
+                                        const std::string& namesFolder,
+                                        PictureCheck pictures,
+                                        const std::vector<std::string>& saidBefore = {}) {
     auto clock = platform::makeRealClock();
     const DiscDevicesFactory openDiscDevices =
         [&clock]() -> std::unique_ptr<platform::MediaDevices> {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         return platform::makeSdlSoundBackend(*clock, nullptr).devices;
     };
-    for (const std::string& problem : checkShow(showFile, openDiscDevices, namesFolder).problems) {
-        std::cerr << "present: " << problem << "\n";
+    std::vector<std::string> said;
+    for (std::string& problem :
+         checkShow(showFile, openDiscDevices, namesFolder, pictures).problems) {
+        if (std::find(saidBefore.begin(), saidBefore.end(), problem) == saidBefore.end()) {
+            std::cerr << "present: " << problem << "\n";
+            said.push_back(std::move(problem));
+        }
     }
+    return said;
+}
+
+// Whether the render met a picture it could not show that no warning named: one damaged after
+// its headers, which only decoding finds.
+bool metUnsaidPictureProblem(const std::vector<std::string>& renderTrace,
+                             const std::vector<std::string>& said) {
+    constexpr std::string_view slideField = "\"slide\":";
+    for (const std::string& line : renderTrace) {
+        const std::size_t at = line.find(slideField);
+        if (line.find("\"event\":\"image_missing\"") == std::string::npos ||
+            at == std::string::npos) {
+            continue;
+        }
+        const std::string prefix =
+            "slide " + std::to_string(std::atoll(line.c_str() + at + slideField.size())) +
+            ": image ";
+        if (std::none_of(said.begin(), said.end(),
+                         [&](const std::string& problem) { return problem.starts_with(prefix); })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A file of this render's own beside OUT ("OUT.XXXXXX.part"), made with the permissions a new
@@ -113,7 +147,8 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
         std::cerr << "present: nothing rendered to " << outPath << "\n";
         return code == exitFinished ? exitFailed : code;
     }
-    warnOfProblems(commandLine.show.file, commandLine.show.namesFolder);
+    const std::vector<std::string> said = warnOfProblems(
+        commandLine.show.file, commandLine.show.namesFolder, PictureCheck::DeclaredSize);
     const std::optional<platform::MovieFormat> format = platform::movieFormatFor(outPath);
     platform::OfflineSoundSettings soundSettings;
     soundSettings.sampleRate = format ? format->sampleRate : 44100;
@@ -139,6 +174,14 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
         std::cerr << "present: " << error << "\n";
         return exitFailed;
     }
+    // A full disk ends the render where it happens: the rest of the show could not be written,
+    // and playing it to the end first would only keep the user waiting for the bad news.
+    writer->onFailure([scratch = *partPath](const std::string& why) {
+        ::unlink(scratch.c_str());
+        // Below the progress line a terminal shows.
+        std::cerr << (::isatty(STDERR_FILENO) == 1 ? "\n" : "") << "present: " << why << "\n";
+        std::_Exit(exitFailed);
+    });
     RenderProgress progress(*writer, *endMs, commandLine.progress);
     auto window = platform::makeComposingPresenterWindow(*clock, commandLine.screen, *writer);
     const ShowServices services{*clock, trace, *window, sound->devices(), sound->tones()};
@@ -156,6 +199,11 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
     if (!written) {
         std::cerr << "present: " << error << "\n";
         return exitFailed;
+    }
+    // Rare, so the pictures are decoded a second time only then, to word it as --check does.
+    if (metUnsaidPictureProblem(trace.lines(), said)) {
+        warnOfProblems(commandLine.show.file, commandLine.show.namesFolder, PictureCheck::Decoded,
+                       said);
     }
     return exitFinished;
 }

@@ -35,9 +35,12 @@ std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
-std::optional<std::string> imageProblem(const Slide& slide, const std::string& namesFolder) {
-    const platform::ScreenPictureLoad loaded =
-        platform::checkPictureFile(findInFolder(slide.imageFile.view(), namesFolder));
+std::optional<std::string> imageProblem(const Slide& slide, const std::string& namesFolder,
+                                        PictureCheck pictures) {
+    const std::string path = findInFolder(slide.imageFile.view(), namesFolder);
+    const platform::ScreenPictureLoad loaded = pictures == PictureCheck::DeclaredSize
+                                                   ? platform::readPictureSize(path)
+                                                   : platform::checkPictureFile(path);
     if (loaded.ok) {
         return std::nullopt;
     }
@@ -73,13 +76,13 @@ std::optional<std::string> discProblem(const Slide& slide, DiscCheck& disc) {
 }
 
 void checkSlide(std::int32_t number, const Slide& slide, const std::string& namesFolder,
-                DiscCheck& disc, std::vector<std::string>& problems) {
+                PictureCheck pictures, DiscCheck& disc, std::vector<std::string>& problems) {
     const auto add = [&](const std::optional<std::string>& problem) {
         if (problem) {
             problems.push_back("slide " + std::to_string(number) + ": " + *problem);
         }
     };
-    add(imageProblem(slide, namesFolder));
+    add(imageProblem(slide, namesFolder, pictures));
     if (slide.useSound == 0) {
         return;
     }
@@ -129,7 +132,7 @@ std::optional<std::string> presentationProblem(const std::string& file) {
 }
 
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
-                          const std::string& namesFolder) {
+                          const std::string& namesFolder, PictureCheck pictures) {
     ShowCheckReport report;
     Presentation presentation;
     if (std::optional<std::string> problem = readToShow(file, presentation)) {
@@ -144,7 +147,7 @@ ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& ope
     for (; slide != nullptr && report.slidesChecked < presentation.slideCount;
          slide = slide->next.get()) {
         ++report.slidesChecked;
-        checkSlide(report.slidesChecked, *slide, folder, disc, report.problems);
+        checkSlide(report.slidesChecked, *slide, folder, pictures, disc, report.problems);
         playsFiles = playsFiles || (slide->useSound != 0 && slide->soundType != 0);
     }
     // The show opens its wave device on this file; without it no wave or MIDI sound plays.

@@ -63,7 +63,9 @@ class ExportVideoTest : public QObject {
 
   private slots:
     void rendersWithProgressAndLeavesTheVideo();
+    void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
+    void editorStaysUsableWhileExporting();
     void problemsAreListedInTheClosingBox();
     void okAsksBeforeReplacingAFile_data();
     void okAsksBeforeReplacingAFile();
@@ -100,22 +102,71 @@ void ExportVideoTest::rendersWithProgressAndLeavesTheVideo() {
     QVERIFY(exporting.fixture.answers.messages[0].text.find(exporting.video) != std::string::npos);
 }
 
+void ExportVideoTest::cancelLeavesNoFile_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void ExportVideoTest::cancelLeavesNoFile() {
+    QFETCH(bool, escape);
     Exporting exporting(30, "long.mkv");
     editor::VideoExport exportVideo(exporting.presentation, exporting.fixture.services, nullptr,
                                     exporting.chooser(3840, 2160));
     QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
 
     QVERIFY(exportVideo.start());
-    auto* cancel = exportVideo.progressDialog()->findChild<QPushButton*>();
-    QVERIFY(cancel != nullptr);
-    cancel->click();
+    if (escape) {
+        QTest::keyClick(exportVideo.progressDialog(), Qt::Key_Escape);
+    } else {
+        auto* cancel = exportVideo.progressDialog()->findChild<QPushButton*>();
+        QVERIFY(cancel != nullptr);
+        cancel->click();
+    }
 
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(!exportVideo.running());
     QVERIFY(!exporting.leftovers());
-    QVERIFY(exporting.fixture.answers.messages.empty());
+    // Nothing asked before; one box after, saying so.
+    QCOMPARE(exporting.fixture.answers.messages.size(), std::size_t{1});
+    const std::string& text = exporting.fixture.answers.messages[0].text;
+    QVERIFY2(text.find("was cancelled") != std::string::npos, text.c_str());
+    QVERIFY(text.find(exporting.video) != std::string::npos);
+}
+
+// The render has its own copy of the show: the editor goes on meanwhile, a second Export
+// brings the running one forward, and exiting asks before it ends the render.
+void ExportVideoTest::editorStaysUsableWhileExporting() {
+    Exporting exporting(30, "busy.mkv");
+    editor::VideoExport exportVideo(exporting.presentation, exporting.fixture.services, nullptr,
+                                    exporting.chooser(3840, 2160));
+    QSignalSpy finished(&exportVideo, &editor::VideoExport::finished);
+    auto& answers = exporting.fixture.answers;
+
+    QVERIFY(exportVideo.start());
+    QCOMPARE(exportVideo.progressDialog()->windowModality(), Qt::NonModal);
+    test::addDescribedSlide(exporting.presentation, "added meanwhile");
+    exporting.presentation.firstSlide->imageFile = "changed.bmp";
+
+    QVERIFY(!exportVideo.start());
+    QCOMPARE(exporting.choices, 1);
+    QVERIFY(exportVideo.running());
+    QVERIFY(exportVideo.progressDialog()->isVisible());
+
+    answers.messageAnswers = {platform::MBID_NO, platform::MBID_YES};
+    QVERIFY(!exportVideo.mayEnd());
+    QVERIFY(exportVideo.running());
+    QVERIFY(exportVideo.mayEnd());
+    QCOMPARE(answers.messages.size(), std::size_t{2});
+    QVERIFY(answers.messages[0].text.find(exporting.video) != std::string::npos);
+
+    QVERIFY(exportVideo.cancelQuietly());
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!exportVideo.running());
+    QVERIFY(!exporting.leftovers());
+    QCOMPARE(answers.messages.size(), std::size_t{2});
+    QVERIFY(exportVideo.mayEnd());
 }
 
 void ExportVideoTest::problemsAreListedInTheClosingBox() {

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +154,18 @@ TEST_P(ShownPictureTest, DecodesToItsPixels) {
             ASSERT_LE(std::abs(got - want), shown.tolerance) << "pixel " << index;
         }
     }
+    // The headers alone tell what the whole decode tells of the picture's size and depth.
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("marquelle-shown-" + std::to_string(getpid()));
+    ASSERT_TRUE(demo::writeFile(path, shown.file));
+    const ScreenPictureLoad declared = readPictureSize(path);
+    const ScreenPictureLoad checked = checkPictureFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(checked.ok) << checked.error;
+    ASSERT_TRUE(declared.ok) << declared.error;
+    EXPECT_EQ(declared.size.width, checked.size.width);
+    EXPECT_EQ(declared.size.height, checked.size.height);
+    EXPECT_EQ(declared.bitCount, checked.bitCount);
 }
 
 std::vector<std::uint32_t> gifPixels() {
@@ -248,6 +261,8 @@ class RefusedPictureTest : public ::testing::TestWithParam<RefusedCase> {
         std::filesystem::temp_directory_path() / ("marquelle-refused-" + std::to_string(getpid()));
 };
 
+constexpr std::string_view dataEndsEarly = "the picture's data ends early";
+
 TEST_P(RefusedPictureTest, IsRefusedTheSameWayByEveryReader) {
     const RefusedCase& refused = GetParam();
     ASSERT_TRUE(demo::writeFile(path_, refused.file));
@@ -263,6 +278,15 @@ TEST_P(RefusedPictureTest, IsRefusedTheSameWayByEveryReader) {
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.error, checked.error);
     EXPECT_EQ(loadImageFile(path_).error, checked.error);
+    // Reading the headers alone refuses what they show; damage in the data goes unseen.
+    const ScreenPictureLoad declared = readPictureSize(path_);
+    if (std::string_view(refused.error) == dataEndsEarly) {
+        EXPECT_TRUE(declared.ok) << declared.error;
+        EXPECT_GT(declared.size.width, 0);
+    } else {
+        EXPECT_FALSE(declared.ok);
+        EXPECT_EQ(declared.error, checked.error);
+    }
 }
 
 constexpr const char* notShown = "not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)";

@@ -3,6 +3,7 @@
 // own trace: the frames where the show draws, the pixels the live window would show, the sound.
 #include "EnvironmentOverride.h"
 #include "MovieReader.h"
+#include "PictureFixtures.h"
 #include "PresentProgram.h"
 #include "ShowFixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -707,6 +709,11 @@ TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
     Presentation show;
     slide(show, folder, 1);
     slide(show, folder, 1).imageFile = "absent.bmp";
+    // Whole headers, damaged data: only decoding it tells, and the render decodes it only once.
+    const std::string png =
+        test_pictures::pngFile(40, 30, std::vector<std::uint32_t>(1200, 0xFF123456u), false);
+    ASSERT_TRUE(demo::writeFile(folder.file("cut.png"), png.substr(0, png.size() / 2)));
+    slide(show, folder, 1).imageFile = "cut.png";
     Slide& track = slide(show, folder, 2);
     playsSound(track, "");
     track.soundType = 0;
@@ -726,8 +733,13 @@ TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
             said += "present: " + line + "\n";
         }
     }
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << check.out;
-    EXPECT_EQ(rendered.err, said);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << check.out;
+    // The damaged picture is said once the render has met it.
+    std::vector<std::string> saidLines = linesOf(said);
+    std::vector<std::string> renderedLines = linesOf(rendered.err);
+    std::sort(saidLines.begin(), saidLines.end());
+    std::sort(renderedLines.begin(), renderedLines.end());
+    EXPECT_EQ(renderedLines, saidLines) << rendered.err;
     EXPECT_EQ(byTime(readWhole("out.trace")), byTime(dry.out));
 }
 
@@ -926,6 +938,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"Interrupt", SIGINT, false},
                       SignalCase{"Terminate", SIGTERM, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk, stood in for by a file size limit whose signal is ignored so that the write fails
+// as it would on a full disk, ends the render at the first failed write: the message names the
+// movie, no file stays, and the show is not played to its end first.
+TEST(RenderFullDisk, StopsAtTheFirstFailedWrite) {
+    ShowFolder folder;
+    Presentation show;
+    for (int index = 0; index < 600; ++index) {
+        slide(show, folder, 1, true);
+    }
+    folder.save(show);
+
+    const auto run =
+        runPresent("--render out.mkv --progress --trace out.trace --screen 1920x1080 show.PRS", "",
+                   "ulimit -f 2000; trap '' XFSZ; ");
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("present: cannot write out.mkv: File too large"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(".part"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out.mkv")));
+    EXPECT_FALSE(partFileIn(folder.path()));
+    EXPECT_EQ(readWhole("out.trace").find("\"event\":\"end\""), std::string::npos);
+    for (const std::string& line : linesOf(run.out)) {
+        long long doneMs = 0;
+        long long totalMs = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "progress %lld %lld", &doneMs, &totalMs), 2);
+        EXPECT_LT(doneMs, totalMs / 10) << line;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Shows, RenderTest, ::testing::ValuesIn(renderCases),
                          [](const auto& info) { return std::string(info.param.name); });

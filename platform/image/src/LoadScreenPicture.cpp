@@ -227,4 +227,65 @@ ScreenPictureLoad checkPictureFile(const std::string& path) {
     });
 }
 
+namespace {
+
+// The headers only: what a picture declares, checked as loadKnown checks it before decoding.
+ScreenPictureLoad readDeclaredSize(PictureSource& source) {
+    if (source.size() == 0) {
+        return failed("file is empty");
+    }
+    std::string error;
+    std::unique_ptr<RowDecoder> decoder;
+    const auto nothingShows = [](Size) { return WantedRows{}; };
+    switch (kindOf(source.head(16))) {
+    case PictureKind::Bmp: {
+        const std::size_t headBytes = bmp::bmpHeadBytes(source.head(18), source.size());
+        const std::optional<bmp::BmpLayout> layout = bmp::readBmpLayout(
+            source.head(headBytes), source.size(), maximumPicturePixels, error);
+        if (!layout) {
+            return failed(error);
+        }
+        return {true, {}, {layout->width, layout->height}, layout->bitCount, {}, {}};
+    }
+    case PictureKind::Gif:
+        decoder = openGifDecoder(source, error);
+        break;
+    case PictureKind::Png:
+        decoder = openPngDecoder(source, error);
+        break;
+    case PictureKind::Jpeg:
+        decoder = openJpegDecoder(source, nothingShows, error);
+        break;
+    case PictureKind::Webp:
+        decoder = openWebpDecoder(source, nothingShows, error);
+        break;
+    case PictureKind::Other:
+        return failed("not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)");
+    }
+    if (!decoder) {
+        return failed(error);
+    }
+    return {true, {}, decoder->declared, decoder->bitCount, {}, {}};
+}
+
+} // namespace
+
+ScreenPictureLoad readPictureSize(const std::string& path) {
+    std::string error;
+    const std::unique_ptr<PictureSource> source = PictureSource::open(path, error);
+    if (!source) {
+        return failed("cannot open " + path + ": " + error);
+    }
+    ScreenPictureLoad load;
+    try {
+        load = readDeclaredSize(*source);
+    } catch (const std::bad_alloc&) {
+        load = failed("not enough memory for the picture");
+    }
+    if (!load.ok) {
+        load.error = path + ": " + load.error;
+    }
+    return load;
+}
+
 } // namespace marquelle::platform

@@ -244,6 +244,8 @@ class FfmpegMovieWriter final : public MovieWriter {
 
     [[nodiscard]] std::int64_t doneMs() const override { return doneMs_.load(); }
 
+    void onFailure(FailureHandler handler) override { failureHandler_ = std::move(handler); }
+
   private:
     struct QueuedFrame {
         std::int64_t atMs = 0;
@@ -462,6 +464,9 @@ class FfmpegMovieWriter final : public MovieWriter {
     void fail(std::string message) {
         if (error_.empty()) {
             error_ = std::move(message);
+            if (failureHandler_) {
+                failureHandler_(error_);
+            }
         }
     }
 
@@ -604,6 +609,7 @@ class FfmpegMovieWriter final : public MovieWriter {
 
     std::mutex mutex_;
     std::string error_;
+    FailureHandler failureHandler_;
     std::atomic<std::int64_t> doneMs_{0};
     // Streams before codecs: the codecs go first when the writer goes.
     Output output_;

@@ -15,8 +15,9 @@ namespace {
 
 class HeadlessPresenterWindow final : public PresenterWindow {
   public:
-    HeadlessPresenterWindow(Clock& clock, Size screen, FrameSink* frames)
-        : clock_(clock), screen_(screen), frames_(frames) {
+    HeadlessPresenterWindow(Clock& clock, Size screen, FrameSink* frames,
+                            bool declaredSizesOnly = false)
+        : clock_(clock), screen_(screen), frames_(frames), declaredSizesOnly_(declaredSizesOnly) {
         if (frames_ != nullptr) {
             screenPixels_.assign(pixelCount(), opaqueBlack);
         }
@@ -71,7 +72,7 @@ class HeadlessPresenterWindow final : public PresenterWindow {
         if (frames_ != nullptr) {
             return loadScreenPicture(path, screen_, PixelLayout::Argb, place);
         }
-        ScreenPictureLoad load = checkPictureFile(path);
+        ScreenPictureLoad load = declaredSizesOnly_ ? readPictureSize(path) : checkPictureFile(path);
         if (load.ok) {
             load.picture.area = visiblePart(place(load.size), screen_);
         }
@@ -224,6 +225,7 @@ class HeadlessPresenterWindow final : public PresenterWindow {
     Clock& clock_;
     const Size screen_;
     FrameSink* const frames_;
+    const bool declaredSizesOnly_;
     std::mutex pixelsMutex_;
     std::vector<std::uint32_t> screenPixels_;
     bool covered_ = false;
@@ -236,8 +238,9 @@ class HeadlessPresenterWindow final : public PresenterWindow {
 
 } // namespace
 
-std::unique_ptr<PresenterWindow> makeHeadlessPresenterWindow(Clock& clock, Size screen) {
-    return std::make_unique<HeadlessPresenterWindow>(clock, screen, nullptr);
+std::unique_ptr<PresenterWindow> makeHeadlessPresenterWindow(Clock& clock, Size screen,
+                                                             bool declaredSizesOnly) {
+    return std::make_unique<HeadlessPresenterWindow>(clock, screen, nullptr, declaredSizesOnly);
 }
 
 std::unique_ptr<PresenterWindow> makeComposingPresenterWindow(Clock& clock, Size screen,

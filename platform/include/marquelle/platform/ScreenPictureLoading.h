@@ -43,4 +43,9 @@ ScreenPictureLoad loadScreenPicture(const std::string& path, Size screen, PixelL
 // row decoded), but scaled for no screen: `ok`, `error`, `size` and `bitCount`, no pixels.
 ScreenPictureLoad checkPictureFile(const std::string& path);
 
+// What a picture file declares, from its headers alone: `ok`, `size` and `bitCount` as
+// checkPictureFile gives them for an undamaged file, and its errors for a file that is missing,
+// not a picture, or too large. The pixel data is not decoded, so damage there goes unseen.
+ScreenPictureLoad readPictureSize(const std::string& path);
+
 } // namespace marquelle::platform

@@ -24,6 +24,10 @@ struct ShowCheckReport {
     std::vector<std::string> problems;
 };
 
+// How far a picture is read: every row decoded, or only its headers, for a render that decodes
+// each picture once, as it shows it.
+enum class PictureCheck { Decoded, DeclaredSize };
+
 // Checks the presentation `file` without showing or playing anything, with its file names taken
 // as the show takes them (relative ones from the current directory): every slide's picture opens
 // and decodes; its sound file is a wave or MIDI file whose length can be told; its compact-disc
@@ -31,7 +35,8 @@ struct ShowCheckReport {
 // presentation that cannot be read or holds no slide is a problem of its own. `namesFolder`
 // stands for the folder of `file` where relative names are looked for, when not empty.
 ShowCheckReport checkShow(const std::string& file, const DiscDevicesFactory& openDiscDevices,
-                          const std::string& namesFolder = {});
+                          const std::string& namesFolder = {},
+                          PictureCheck pictures = PictureCheck::Decoded);
 
 // What keeps the presentation `file` from being shown at all, as checkShow words it: it cannot
 // be read, or it holds no slide. Nothing when it has a slide to show.

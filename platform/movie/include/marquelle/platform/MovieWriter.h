@@ -51,6 +51,12 @@ class MovieWriter : public FrameSink {
 
     // How far (in show milliseconds) frames and sound are written; any thread.
     [[nodiscard]] virtual std::int64_t doneMs() const = 0;
+
+    // Called once with the message when a write or an encoder first fails (a full disk), on
+    // whichever thread met it, so that the caller need not play the rest of the show to learn
+    // it. Set before the first frame.
+    using FailureHandler = std::function<void(const std::string& error)>;
+    virtual void onFailure(FailureHandler handler) = 0;
 };
 
 // Writes the movie `path` as `partPath` (a file of its own beside it), renamed to `path` when
