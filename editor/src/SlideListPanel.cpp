@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 
 namespace marquelle::editor {
 namespace {
@@ -111,6 +112,9 @@ void SlideListPanel::acceptDrops() {
     list->viewport()->setAcceptDrops(true);
     list->setDragDropMode(QAbstractItemView::DragDrop);
     list->setDropIndicatorShown(true);
+    // Several slides may be dragged at once; a plain click still selects one, and the current
+    // one is what View, Remove and Start At act on.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->viewport()->installEventFilter(this);
 }
 
@@ -148,10 +152,7 @@ bool SlideListPanel::eventFilter(QObject* watched, QEvent* event) {
         if (files) {
             dropFiles(data->urls(), index);
         } else {
-            const QList<int> rows = draggedRows(*data);
-            if (rows.size() == 1) {
-                dropSlide(rows.front() + 1, index);
-            }
+            dropSlides(draggedRows(*data), index);
         }
     }
     return true;
@@ -190,18 +191,44 @@ void SlideListPanel::dropFiles(const QList<QUrl>& urls, std::int32_t index) {
     }
 }
 
-void SlideListPanel::dropSlide(std::int32_t from, std::int32_t index) {
-    const std::int32_t to =
-        std::clamp(index >= from ? index : index + 1, 1, std::max(mPresentation.slideCount, 1));
-    if (from < 1 || from > mPresentation.slideCount || to == from) {
+// The dragged slides keep their order and stand together where dropped, as if each had been
+// given its new number in the Order field: one step of undo.
+void SlideListPanel::dropSlides(QList<int> rows, std::int32_t index) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const std::int32_t count = mPresentation.slideCount;
+    if (rows.isEmpty() || rows.front() < 0 || rows.back() >= count) {
         return;
     }
+    const auto rowsBefore = static_cast<std::int32_t>(
+        std::count_if(rows.begin(), rows.end(), [index](int row) { return row < index; }));
+    const std::int32_t first = std::clamp(index - rowsBefore, 0, count - 1) + 1;
+    // The slides' numbers as they stand, followed through each move.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    bool moved = false;
     const std::optional<ShowState> before =
         mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
-    moveSlide(mPresentation, from, to);
+    for (qsizetype block = 0; block < rows.size(); ++block) {
+        const auto at = std::find(order.begin(), order.end(), rows[block]);
+        const auto from = static_cast<std::int32_t>(at - order.begin()) + 1;
+        const auto to = static_cast<std::int32_t>(first + block);
+        if (from == to) {
+            continue;
+        }
+        moveSlide(mPresentation, from, to);
+        const int row = *at;
+        order.erase(at);
+        order.insert(order.begin() + (to - 1), row);
+        moved = true;
+    }
+    if (!moved) {
+        return;
+    }
     renumberSlides(mPresentation);
     mPresentation.modified = 1;
-    mSelectedSlide = to;
+    const auto current = static_cast<int>(rows.indexOf(mSelectedSlide - 1));
+    mSelectedSlide = first + std::max(current, 0);
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (before) {
         mHistory->record(QStringLiteral("Move"), *before);
@@ -242,8 +269,13 @@ void SlideListPanel::highlight() {
 }
 
 int SlideListPanel::selectedIndex() const {
-    const QList<QListWidgetItem*> selected = mUi->slideList->selectedItems();
-    return selected.isEmpty() ? -1 : mUi->slideList->row(selected.constFirst());
+    const QListWidget* list = mUi->slideList;
+    if (const QListWidgetItem* current = list->currentItem();
+        current != nullptr && current->isSelected()) {
+        return list->currentRow();
+    }
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.constFirst());
 }
 
 void SlideListPanel::onInitDialog() {
@@ -318,6 +350,11 @@ void SlideListPanel::onView() {
     noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
+}
+
+void SlideListPanel::viewSlide(std::int32_t number) {
+    selectSlide(number);
+    onView();
 }
 
 void SlideListPanel::onRemove() {
