@@ -59,8 +59,9 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->slideList, &QListWidget::itemActivated, this, &SlideListPanel::onListEnter);
     // The list marks a current entry of its own (on focus, for one); it is shown like a
     // selection, so it becomes the selection that Enter, View, Remove and Start At act on.
+    // Only when nothing is selected: a Ctrl+click makes its entry current before toggling it.
     connect(mUi->slideList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !mUi->slideList->item(row)->isSelected()) {
+        if (row >= 0 && mUi->slideList->selectedItems().isEmpty()) {
             mUi->slideList->item(row)->setSelected(true);
         }
     });
@@ -209,18 +210,28 @@ void SlideListPanel::dropSlides(QList<int> rows, std::int32_t index) {
     bool moved = false;
     const std::optional<ShowState> before =
         mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
-    for (qsizetype block = 0; block < rows.size(); ++block) {
-        const auto at = std::find(order.begin(), order.end(), rows[block]);
+    const auto moveTo = [&](int row, std::int32_t to) {
+        const auto at = std::find(order.begin(), order.end(), row);
         const auto from = static_cast<std::int32_t>(at - order.begin()) + 1;
-        const auto to = static_cast<std::int32_t>(first + block);
         if (from == to) {
-            continue;
+            return;
         }
         moveSlide(mPresentation, from, to);
-        const int row = *at;
         order.erase(at);
         order.insert(order.begin() + (to - 1), row);
         moved = true;
+    };
+    // Those above the drop go one by one to the last place above it, which each leaves
+    // unchanged; those below, the last first, to the first place below it.
+    for (const int row : rows) {
+        if (row < index) {
+            moveTo(row, index);
+        }
+    }
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (*row >= index) {
+            moveTo(*row, index + 1);
+        }
     }
     if (!moved) {
         return;
