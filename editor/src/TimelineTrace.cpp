@@ -52,9 +52,10 @@ class TraceReading {
             mDrawnMs.try_emplace(slide, tMs);
         } else if (event == QLatin1String("advance")) {
             const auto drawn = mDrawnMs.find(slide);
-            mTimeline.slides.push_back(
-                {slide, mSlideStartMs, drawn != mDrawnMs.end() ? drawn->second : tMs, tMs,
-                 waitOf(fields.value(QLatin1String("by")).toString())});
+            const bool shown = drawn != mDrawnMs.end();
+            mTimeline.slides.push_back({slide, mSlideStartMs, shown ? drawn->second : tMs, tMs,
+                                        shown,
+                                        waitOf(fields.value(QLatin1String("by")).toString())});
             mDrawnMs.erase(slide);
             mSlideStartMs = tMs;
         } else if (event == QLatin1String("sound_start")) {

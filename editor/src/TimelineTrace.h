@@ -20,6 +20,7 @@ struct TimelineSlide {
     // no picture was drawn (one that could not be read leaves the previous one on screen).
     std::int64_t pictureMs = 0;
     std::int64_t endMs = 0;
+    bool pictureShown = true;
     // A key or button slide: the dry run pressed it `assumedWaitMs` after it was armed.
     Wait wait = Wait::None;
 };

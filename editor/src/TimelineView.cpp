@@ -150,6 +150,9 @@ void TimelineView::paintScale(QPainter& painter, std::int64_t fromMs, std::int64
          ms += stepMs) {
         const int x = xOf(ms);
         painter.drawLine(x, baseline + 3, x, slideTop - 3);
+        if (xOf(mTimeline.totalMs) - x < minimumTickSpacing / 2 && ms != 0) {
+            continue; // the length's own label stands there
+        }
         painter.drawText(x + 3, baseline, QStringLiteral("%1:%2").arg(ms / 60000).arg(
                                                 ms / 1000 % 60, 2, 10, QLatin1Char('0')));
     }
@@ -168,6 +171,7 @@ void TimelineView::paintSlides(QPainter& painter, std::int64_t fromMs, std::int6
         [](std::int64_t at, const TimelineSlide& slide) { return at < slide.endMs; });
     const QColor picture = palette().color(QPalette::Highlight).lighter(150);
     const QColor chosen = palette().color(QPalette::Highlight);
+    const QColor waiting(0xf2, 0xc8, 0x6b);
     const QColor frame = palette().color(QPalette::Dark);
     for (auto slide = first; slide != slides.end() && slide->startMs <= toMs; ++slide) {
         const auto index = static_cast<std::size_t>(slide - slides.begin());
@@ -175,8 +179,13 @@ void TimelineView::paintSlides(QPainter& painter, std::int64_t fromMs, std::int6
         const QRect delay = delayBar(index);
         QRect shown = whole;
         shown.setLeft(delay.right() + 1);
-        painter.fillRect(shown, slide->number == mChosen ? chosen : picture);
-        if (delay.width() > 0) {
+        const bool waits = slide->wait != TimelineSlide::Wait::None;
+        painter.fillRect(shown, slide->number == mChosen ? chosen : waits ? waiting : picture);
+        if (!slide->pictureShown) {
+            // Nothing drawn: the picture before stays on screen.
+            painter.fillRect(whole, palette().base());
+            painter.fillRect(whole, QBrush(frame, Qt::DiagCrossPattern));
+        } else if (delay.width() > 0) {
             painter.fillRect(delay, palette().base());
             painter.fillRect(delay, QBrush(frame, Qt::BDiagPattern));
         }
@@ -224,8 +233,8 @@ void TimelineView::paintSounds(QPainter& painter, std::int64_t fromMs, std::int6
         const QRect bar = soundBar(index).adjusted(3, 0, -2, 0);
         const QString label = soundName(sound.kind);
         if (painter.fontMetrics().horizontalAdvance(label) <= bar.width()) {
-            painter.setPen(Qt::white);
-            painter.drawText(bar, Qt::AlignBottom | Qt::AlignLeft, label);
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(bar, Qt::AlignTop | Qt::AlignLeft, label);
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -10,9 +10,10 @@
 namespace marquelle::editor {
 
 // The timeline drawn: a scale in minutes and seconds, a bar per slide along it (its delay
-// hatched before its picture, a dotted frame and the assumed time on a slide that waits for a
-// key or button) and under it a bar per sound whose height follows the volume, so that fades
-// are ramps. Only the part in view is painted, so a show of thousands of slides scrolls freely.
+// hatched before its picture, crossed when none could be shown, amber with the assumed time
+// when it waits for a key or button) and under it a bar per sound whose height follows the
+// volume, so that fades are ramps. Only the part in view is painted, so a show of thousands of
+// slides scrolls freely.
 class TimelineView final : public QWidget {
     Q_OBJECT
 
@@ -59,7 +60,7 @@ class TimelineView final : public QWidget {
     void paintSounds(QPainter& painter, std::int64_t fromMs, std::int64_t toMs) const;
 
     Timeline mTimeline;
-    int mPixelsPerSecond = 48;
+    int mPixelsPerSecond = 64;
     std::int32_t mChosen = 0;
 };
 
