@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // The timeline's dry run uses the build's presenter, beside this program's folder.
-    const auto programs = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
-                              .parent_path() / "bin";
+    const auto programs =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() /
+        "bin";
     const char* path = std::getenv("PATH");
     ::setenv("PATH", (programs.string() + ":" + (path != nullptr ? path : "")).c_str(), 1);
     benchmark::Initialize(&argc, argv);

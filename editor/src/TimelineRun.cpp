@@ -77,20 +77,17 @@ void TimelineRun::start() {
     }
     mScratch = writeScratchCopy(mPresentation);
     if (!mScratch) {
-        fail(QStringLiteral("Could not write the show for the dry run in %1.").arg(QDir::tempPath()));
+        fail(QStringLiteral("Could not write the show for the dry run in %1.")
+                 .arg(QDir::tempPath()));
         return;
     }
     const std::string folder = showFolder(mPresentation);
     const QStringList arguments{
-        QStringLiteral("--dry-run"),
-        QStringLiteral("--passes"),
-        QStringLiteral("1"),
-        QStringLiteral("--press-after"),
-        QString::number(assumedWaitMs),
+        QStringLiteral("--dry-run"), QStringLiteral("--passes"), QStringLiteral("1"),
+        QStringLiteral("--press-after"), QString::number(assumedWaitMs),
         // The scratch file's own folder is no place to look for the show's names.
         QStringLiteral("--base-dir"),
-        folder.empty() ? QDir::currentPath() : QString::fromStdString(folder),
-        QStringLiteral("--"),
+        folder.empty() ? QDir::currentPath() : QString::fromStdString(folder), QStringLiteral("--"),
         mScratch->fileName()};
     mProcess = std::make_unique<QProcess>();
     connect(mProcess.get(), &QProcess::finished, this, &TimelineRun::onFinished);
@@ -107,7 +104,8 @@ void TimelineRun::fail(const QString& why) {
     Timeline failed;
     failed.error = why;
     // Out of the process's own signal: the process may go with the next request.
-    QMetaObject::invokeMethod(this, [this, failed] { emit ready(failed); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, failed] { emit ready(failed); }, Qt::QueuedConnection);
     if (mProcess) {
         mProcess->disconnect(this);
         mProcess.release()->deleteLater();

@@ -76,7 +76,9 @@ class TraceReading {
     Timeline finish() {
         endSound(mSlideStartMs);
         const std::int64_t origin = mTimeline.originMs;
-        const auto fromOrigin = [origin](std::int64_t& ms) { ms = std::max<std::int64_t>(0, ms - origin); };
+        const auto fromOrigin = [origin](std::int64_t& ms) {
+            ms = std::max<std::int64_t>(0, ms - origin);
+        };
         for (TimelineSlide& slide : mTimeline.slides) {
             fromOrigin(slide.startMs);
             fromOrigin(slide.pictureMs);
@@ -128,10 +130,9 @@ Timeline readTimeline(const QByteArray& trace, std::int64_t pressAfterMs) {
             !fields.value(QLatin1String("t_ms")).isDouble() ||
             !fields.value(QLatin1String("event")).isString()) {
             Timeline unreadable;
-            unreadable.error =
-                QStringLiteral("Line %1 of the dry run is not a trace event: %2")
-                    .arg(lineNumber)
-                    .arg(QString::fromUtf8(line.left(80)));
+            unreadable.error = QStringLiteral("Line %1 of the dry run is not a trace event: %2")
+                                   .arg(lineNumber)
+                                   .arg(QString::fromUtf8(line.left(80)));
             return unreadable;
         }
         const auto tMs = static_cast<std::int64_t>(fields.value(QLatin1String("t_ms")).toDouble());

@@ -15,9 +15,9 @@ namespace marquelle::editor {
 namespace {
 
 constexpr int minimumTickSpacing = 64;
-constexpr std::array<std::int64_t, 14> tickStepsMs{
-    1000, 2000, 5000, 10000, 15000, 30000, 60000, 120000, 300000, 600000, 900000, 1800000,
-    3600000, 7200000};
+constexpr std::array<std::int64_t, 14> tickStepsMs{1000,   2000,    5000,    10000,  15000,
+                                                   30000,  60000,   120000,  300000, 600000,
+                                                   900000, 1800000, 3600000, 7200000};
 
 QColor soundColour(TimelineSound::Kind kind) {
     switch (kind) {
@@ -153,8 +153,9 @@ void TimelineView::paintScale(QPainter& painter, std::int64_t fromMs, std::int64
         if (xOf(mTimeline.totalMs) - x < minimumTickSpacing / 2 && ms != 0) {
             continue; // the length's own label stands there
         }
-        painter.drawText(x + 3, baseline, QStringLiteral("%1:%2").arg(ms / 60000).arg(
-                                                ms / 1000 % 60, 2, 10, QLatin1Char('0')));
+        painter.drawText(
+            x + 3, baseline,
+            QStringLiteral("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QLatin1Char('0')));
     }
     // The end of the show, with its length.
     const int end = xOf(mTimeline.totalMs);
@@ -189,15 +190,16 @@ void TimelineView::paintSlides(QPainter& painter, std::int64_t fromMs, std::int6
             painter.fillRect(delay, palette().base());
             painter.fillRect(delay, QBrush(frame, Qt::BDiagPattern));
         }
-        painter.setPen(QPen(frame, 1,
-                            slide->wait == TimelineSlide::Wait::None ? Qt::SolidLine : Qt::DotLine));
+        painter.setPen(
+            QPen(frame, 1, slide->wait == TimelineSlide::Wait::None ? Qt::SolidLine : Qt::DotLine));
         painter.drawRect(whole.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(slide->number == mChosen ? QPalette::HighlightedText
-                                                                : QPalette::Text));
+        painter.setPen(
+            palette().color(slide->number == mChosen ? QPalette::HighlightedText : QPalette::Text));
         QString label = QString::number(slide->number);
         if (slide->wait != TimelineSlide::Wait::None) {
-            label += QStringLiteral(" %1 %2 s").arg(waitName(slide->wait)).arg(
-                static_cast<double>(mTimeline.assumedWaitMs) / 1000.0);
+            label += QStringLiteral(" %1 %2 s")
+                         .arg(waitName(slide->wait))
+                         .arg(static_cast<double>(mTimeline.assumedWaitMs) / 1000.0);
         }
         const QRect text = whole.adjusted(3, 0, -2, 0);
         if (painter.fontMetrics().horizontalAdvance(label) <= text.width()) {
@@ -268,8 +270,9 @@ bool TimelineView::event(QEvent* event) {
     }
     auto* help = static_cast<QHelpEvent*>(event);
     const std::int32_t number = slideAt(help->pos());
-    const auto slide = std::find_if(mTimeline.slides.begin(), mTimeline.slides.end(),
-                                     [number](const TimelineSlide& s) { return s.number == number; });
+    const auto slide =
+        std::find_if(mTimeline.slides.begin(), mTimeline.slides.end(),
+                     [number](const TimelineSlide& s) { return s.number == number; });
     if (number == 0 || slide == mTimeline.slides.end()) {
         QToolTip::hideText();
         event->ignore();

@@ -20,9 +20,9 @@ TimelineWindow::TimelineWindow(Presentation& presentation, ShowHistory& history,
     mUi->setupUi(this);
     mView->setObjectName(QStringLiteral("timelineView"));
     mUi->timelineArea->setWidget(mView);
-    mUi->timelineArea->setMinimumHeight(mView->sizeHint().height() +
-                                        mUi->timelineArea->horizontalScrollBar()->sizeHint().height() +
-                                        2 * mUi->timelineArea->frameWidth());
+    mUi->timelineArea->setMinimumHeight(
+        mView->sizeHint().height() + mUi->timelineArea->horizontalScrollBar()->sizeHint().height() +
+        2 * mUi->timelineArea->frameWidth());
     restoreGeometry(editorSettings().value(QString::fromLatin1(geometryKey)).toByteArray());
     connect(&history.stack(), &QUndoStack::indexChanged, this, &TimelineWindow::onShowChanged);
     connect(&history, &ShowHistory::cleared, this, &TimelineWindow::onShowChanged);
@@ -72,8 +72,8 @@ void TimelineWindow::onReady(const Timeline& timeline) {
 }
 
 void TimelineWindow::onSlideClicked(std::int32_t number) {
-    if (auto* panel = qobject_cast<SlideListPanel*>(
-            static_cast<QWidget*>(mPresentation.panelWindow));
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
         panel != nullptr && panel->isEnabled()) {
         panel->selectSlide(number);
     }
@@ -81,8 +81,8 @@ void TimelineWindow::onSlideClicked(std::int32_t number) {
 
 // Not while the settings window edits a slide: it has the show to itself.
 void TimelineWindow::onSlideActivated(std::int32_t number) {
-    if (auto* panel = qobject_cast<SlideListPanel*>(
-            static_cast<QWidget*>(mPresentation.panelWindow));
+    if (auto* panel =
+            qobject_cast<SlideListPanel*>(static_cast<QWidget*>(mPresentation.panelWindow));
         panel != nullptr && panel->isEnabled() && mPresentation.settingsFrame == nullptr) {
         panel->viewSlide(number);
     }

@@ -94,8 +94,7 @@ void TimelineTest::barsSitAtTheDryRunsTimes() {
     QVERIFY(editor.openTimeline());
     const auto events = editor.trace();
     QVERIFY(!events.empty());
-    const std::int64_t origin =
-        test_support::eventsNamed(events, "pass_start").at(0).tMs + 1000;
+    const std::int64_t origin = test_support::eventsNamed(events, "pass_start").at(0).tMs + 1000;
     editor::TimelineView& view = editor.view();
     const auto& slides = view.timeline().slides;
 
