@@ -101,13 +101,24 @@ void MainWindow::addShortcuts() {
     redo->setObjectName(QStringLiteral("actionRedo"));
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    auto* timelineItem = new QAction(QStringLiteral("&Timeline..."), this);
+    timelineItem->setObjectName(QStringLiteral("actionTimeline"));
+    timelineItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(timelineItem, &QAction::triggered, this, [this] {
+        TimelineWindow& window = timeline();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+
     // After the menu's own items, before Exit and its separator.
     const QList<QAction*> items = mUi->fileMenu->actions();
     const qsizetype exitAt = items.indexOf(mUi->actionExit);
     QAction* before =
         exitAt > 0 && items[exitAt - 1]->isSeparator() ? items[exitAt - 1] : mUi->actionExit;
     mUi->fileMenu->insertSeparator(before);
-    mUi->fileMenu->insertActions(before, {mRecentMenu->menuAction(), addPictures, undo, redo});
+    mUi->fileMenu->insertActions(before,
+                                 {mRecentMenu->menuAction(), addPictures, undo, redo, timelineItem});
 }
 
 void MainWindow::onCreate() {
@@ -138,6 +149,13 @@ void MainWindow::placeAndShow(int screenWidth, int screenHeight) {
 
 QWidget* MainWindow::clientArea() const {
     return mUi->clientArea;
+}
+
+TimelineWindow& MainWindow::timeline() {
+    if (mTimeline == nullptr) {
+        mTimeline = new TimelineWindow(mPresentation, mCommands.history(), this);
+    }
+    return *mTimeline;
 }
 
 WindowHandle MainWindow::dialogOwner() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DocumentCommands.h"
+#include "TimelineWindow.h"
 #include "EditorServices.h"
 #include "VideoExport.h"
 #include "marquelle/document/Presentation.h"
@@ -54,6 +55,8 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     [[nodiscard]] DocumentCommands& commands() { return mCommands; }
     [[nodiscard]] VideoExport& videoExport() { return mVideoExport; }
     [[nodiscard]] QWidget* clientArea() const;
+    // The timeline window, made when first asked for.
+    TimelineWindow& timeline();
 
     WindowHandle dialogOwner() override;
     WindowHandle createPanel(Presentation& presentation) override;
@@ -89,6 +92,7 @@ class MainWindow final : public QMainWindow, public DocumentWindow {
     DocumentCommands mCommands;
     VideoExport mVideoExport;
     QMenu* mRecentMenu = nullptr;
+    TimelineWindow* mTimeline = nullptr;
 };
 
 } // namespace marquelle::editor

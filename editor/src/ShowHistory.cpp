@@ -67,6 +67,7 @@ void ShowHistory::record(const QString& name, const ShowState& before) {
 
 void ShowHistory::clear() {
     mStack.clear();
+    emit cleared();
 }
 
 void ShowHistory::apply(const ShowState& state) {

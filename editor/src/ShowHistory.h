@@ -44,6 +44,10 @@ class ShowHistory final : public QObject {
     void markSaved() { mStack.setClean(); }
     void apply(const ShowState& state);
 
+  signals:
+    // Another show (or none) took the history's place.
+    void cleared();
+
   private:
     Presentation& mPresentation;
     QUndoStack mStack;

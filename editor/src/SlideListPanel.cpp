@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 
 namespace marquelle::editor {
 namespace {
@@ -58,8 +59,9 @@ SlideListPanel::SlideListPanel(Presentation& presentation, EditorServices& servi
     connect(mUi->slideList, &QListWidget::itemActivated, this, &SlideListPanel::onListEnter);
     // The list marks a current entry of its own (on focus, for one); it is shown like a
     // selection, so it becomes the selection that Enter, View, Remove and Start At act on.
+    // Only when nothing is selected: a Ctrl+click makes its entry current before toggling it.
     connect(mUi->slideList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !mUi->slideList->item(row)->isSelected()) {
+        if (row >= 0 && mUi->slideList->selectedItems().isEmpty()) {
             mUi->slideList->item(row)->setSelected(true);
         }
     });
@@ -111,6 +113,9 @@ void SlideListPanel::acceptDrops() {
     list->viewport()->setAcceptDrops(true);
     list->setDragDropMode(QAbstractItemView::DragDrop);
     list->setDropIndicatorShown(true);
+    // Several slides may be dragged at once; a plain click still selects one, and the current
+    // one is what View, Remove and Start At act on.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->viewport()->installEventFilter(this);
 }
 
@@ -148,10 +153,7 @@ bool SlideListPanel::eventFilter(QObject* watched, QEvent* event) {
         if (files) {
             dropFiles(data->urls(), index);
         } else {
-            const QList<int> rows = draggedRows(*data);
-            if (rows.size() == 1) {
-                dropSlide(rows.front() + 1, index);
-            }
+            dropSlides(draggedRows(*data), index);
         }
     }
     return true;
@@ -190,18 +192,54 @@ void SlideListPanel::dropFiles(const QList<QUrl>& urls, std::int32_t index) {
     }
 }
 
-void SlideListPanel::dropSlide(std::int32_t from, std::int32_t index) {
-    const std::int32_t to =
-        std::clamp(index >= from ? index : index + 1, 1, std::max(mPresentation.slideCount, 1));
-    if (from < 1 || from > mPresentation.slideCount || to == from) {
+// The dragged slides keep their order and stand together where dropped, as if each had been
+// given its new number in the Order field: one step of undo.
+void SlideListPanel::dropSlides(QList<int> rows, std::int32_t index) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const std::int32_t count = mPresentation.slideCount;
+    if (rows.isEmpty() || rows.front() < 0 || rows.back() >= count) {
         return;
     }
+    const auto rowsBefore = static_cast<std::int32_t>(
+        std::count_if(rows.begin(), rows.end(), [index](int row) { return row < index; }));
+    const std::int32_t first = std::clamp(index - rowsBefore, 0, count - 1) + 1;
+    // The slides' numbers as they stand, followed through each move.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    bool moved = false;
     const std::optional<ShowState> before =
         mHistory != nullptr ? std::optional(mHistory->state()) : std::nullopt;
-    moveSlide(mPresentation, from, to);
+    const auto moveTo = [&](int row, std::int32_t to) {
+        const auto at = std::find(order.begin(), order.end(), row);
+        const auto from = static_cast<std::int32_t>(at - order.begin()) + 1;
+        if (from == to) {
+            return;
+        }
+        moveSlide(mPresentation, from, to);
+        order.erase(at);
+        order.insert(order.begin() + (to - 1), row);
+        moved = true;
+    };
+    // Those above the drop go one by one to the last place above it, which each leaves
+    // unchanged; those below, the last first, to the first place below it.
+    for (const int row : rows) {
+        if (row < index) {
+            moveTo(row, index);
+        }
+    }
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (*row >= index) {
+            moveTo(*row, index + 1);
+        }
+    }
+    if (!moved) {
+        return;
+    }
     renumberSlides(mPresentation);
     mPresentation.modified = 1;
-    mSelectedSlide = to;
+    const auto current = static_cast<int>(rows.indexOf(mSelectedSlide - 1));
+    mSelectedSlide = first + std::max(current, 0);
     FillSlideList(mPresentation, mPresentation.panelWindow);
     if (before) {
         mHistory->record(QStringLiteral("Move"), *before);
@@ -242,8 +280,13 @@ void SlideListPanel::highlight() {
 }
 
 int SlideListPanel::selectedIndex() const {
-    const QList<QListWidgetItem*> selected = mUi->slideList->selectedItems();
-    return selected.isEmpty() ? -1 : mUi->slideList->row(selected.constFirst());
+    const QListWidget* list = mUi->slideList;
+    if (const QListWidgetItem* current = list->currentItem();
+        current != nullptr && current->isSelected()) {
+        return list->currentRow();
+    }
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.constFirst());
 }
 
 void SlideListPanel::onInitDialog() {
@@ -318,6 +361,11 @@ void SlideListPanel::onView() {
     noteBeforeSettings(QStringLiteral("Slide Settings"));
     mPresentation.currentSlide = mSelectedSlide;
     OpenSettingsWindow(mPresentation, mServices);
+}
+
+void SlideListPanel::viewSlide(std::int32_t number) {
+    selectSlide(number);
+    onView();
 }
 
 void SlideListPanel::onRemove() {

@@ -59,6 +59,8 @@ class SlideListPanel final : public QFrame {
     // Highlights the slide at this 1-based position as the one View, Remove and Start At act
     // on: the slide the user has just worked on.
     void selectSlide(std::int32_t number);
+    // Selects the slide and opens the settings window on it, as View does.
+    void viewSlide(std::int32_t number);
     // 0-based index of the selected entry, -1 when none.
     [[nodiscard]] int selectedIndex() const;
     [[nodiscard]] std::int32_t selectedSlide() const { return mSelectedSlide; }
@@ -85,7 +87,7 @@ class SlideListPanel final : public QFrame {
     // Where a drop at `position` (in the list's viewport) goes: the number of slides before it.
     [[nodiscard]] std::int32_t dropIndex(const QPoint& position) const;
     void dropFiles(const QList<QUrl>& urls, std::int32_t index);
-    void dropSlide(std::int32_t from, std::int32_t index);
+    void dropSlides(QList<int> rows, std::int32_t index);
     void onInitDialog();
     void onListSelect();
     void onListEnter();

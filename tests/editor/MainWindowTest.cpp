@@ -308,7 +308,8 @@ void MainWindowTest::shortcutsAreShownAndAct() {
     }
     menu.sort();
     QCOMPARE(menu, (QStringList{"&New... Ctrl+N", "&Open... Ctrl+O", "&Redo Ctrl+Shift+Z",
-                                "&Save... Ctrl+S", "&Undo Ctrl+Z", "Add &Pictures... Ctrl+Shift+A",
+                                "&Save... Ctrl+S", "&Timeline... Ctrl+T", "&Undo Ctrl+Z",
+                                "Add &Pictures... Ctrl+Shift+A",
                                 "E&xit... Ctrl+Q", "Save &As... Ctrl+Shift+S"}));
 
     window.show();

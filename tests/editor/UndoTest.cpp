@@ -99,6 +99,8 @@ class UndoTest : public QObject {
     void addPicturesInsertsAfterTheHighlightedSlideInOneStep();
     void droppedPicturesGoWhereDropped();
     void aDraggedSlideMovesAndRenumbers();
+    void severalDraggedSlidesMoveTogether_data();
+    void severalDraggedSlidesMoveTogether();
     void aDroppedShowOpensAsOpenOpensIt();
     void openRecentKeepsTheLastEightShows();
 };
@@ -277,6 +279,55 @@ void UndoTest::aDraggedSlideMovesAndRenumbers() {
     QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
     editor.keys(Qt::Key_Z);
     QCOMPARE(shownEntries(list), (QStringList{"1  one", "2  two", "3  three"}));
+}
+
+void UndoTest::severalDraggedSlidesMoveTogether_data() {
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("secondRow");
+    QTest::addColumn<int>("dropRow");
+    QTest::addColumn<bool>("lowerHalf");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("two apart, to the top")
+        << 0 << 2 << 0 << false << QStringList{"1  one", "2  three", "3  two"};
+    QTest::newRow("the first two, to the end")
+        << 0 << 1 << 2 << true << QStringList{"1  three", "2  one", "3  two"};
+    QTest::newRow("the last two, before the first")
+        << 1 << 2 << 0 << false << QStringList{"1  two", "2  three", "3  one"};
+    QTest::newRow("dropped among themselves")
+        << 0 << 1 << 1 << false << QStringList{"1  one", "2  two", "3  three"};
+}
+
+// Ctrl+click picks a second slide; the current one is still the one View acts on.
+void UndoTest::severalDraggedSlidesMoveTogether() {
+    QFETCH(int, firstRow);
+    QFETCH(int, secondRow);
+    QFETCH(int, dropRow);
+    QFETCH(bool, lowerHalf);
+    EditorOnShow editor;
+    QListWidget& list = editor.list();
+    const auto centreOf = [&list](int row) { return list.visualItemRect(list.item(row)).center(); };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(firstRow));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(secondRow));
+    QCOMPARE(list.selectedItems().size(), 2);
+    auto* panel = static_cast<editor::SlideListPanel*>(&editor.panel());
+    QCOMPARE(panel->selectedSlide(), secondRow + 1);
+    QCOMPARE(panel->selectedIndex(), secondRow);
+    QMimeData* data = list.model()->mimeData(list.selectionModel()->selectedIndexes());
+
+    dropOnList(list, data, centreOf(dropRow) + QPoint(0, lowerHalf ? 2 : -2));
+
+    QTEST(shownEntries(list), "shown");
+    for (std::int32_t number = 1; number <= 3; ++number) {
+        QCOMPARE(slideAt(editor.presentation, number)->order, number);
+    }
+    editor.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    editor.keys(Qt::Key_Z);
+    QCOMPARE(shownEntries(list), (QStringList{"1  one", "2  two", "3  three"}));
+    // A plain click selects one slide again.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(panel->selectedSlide(), 2);
 }
 
 void UndoTest::aDroppedShowOpensAsOpenOpensIt() {
