@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,8 +66,7 @@ DryRunResult dryRunQuietly(const CommandLine& commandLine) {
 // The movie holds what the live show plays, its tones for a missing file included; what the
 // show lacks is said, one line a problem as --check says it, and the render goes on. The
 // problems said are returned.
-std::vector<std::string> warnOfProblems(const std::string& showFile,
-                                        const std::string& namesFolder,
+std::vector<std::string> warnOfProblems(const std::string& showFile, const std::string& namesFolder,
                                         PictureCheck pictures,
                                         const std::vector<std::string>& saidBefore = {}) {
     auto clock = platform::makeRealClock();
@@ -157,12 +158,24 @@ int render(CommandLine& commandLine, program::TraceOutput& output) {
     platform::Trace trace(*clock, output.stream());
     auto sound = platform::makeOfflineSound(*clock, trace, soundSettings);
     std::string error;
+    // A stop signal between making the scratch file and taking the signals would leave the file
+    // behind: they wait until both are done.
+    sigset_t stopSignals;
+    sigset_t previousMask;
+    sigemptyset(&stopSignals);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&stopSignals, signalNumber);
+    }
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
     const std::optional<std::string> partPath = makeScratchFile(outPath, error);
+    if (partPath) {
+        removePartWhenStopped(*partPath);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (!partPath) {
         std::cerr << "present: " << error << "\n";
         return exitFailed;
     }
-    removePartWhenStopped(*partPath);
     auto writer = platform::openMovieWriter(
         outPath, *partPath, commandLine.screen,
         [&sound](std::int64_t untilFrame, std::vector<std::int16_t>& out) {
