@@ -2,6 +2,7 @@
 #include "TimelineRun.h"
 
 #include "SavePresentation.h"
+#include "ScratchCopy.h"
 #include "marquelle/document/PresentationFile.h"
 #include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/Sessions.h"
@@ -13,25 +14,6 @@ namespace marquelle::editor {
 namespace {
 
 constexpr const char* scratchTemplate = "marquelle-timeline-XXXXXX.PRS";
-
-std::unique_ptr<QTemporaryFile> writeScratchCopy(const Presentation& presentation) {
-    auto scratch = std::make_unique<QTemporaryFile>(QDir::temp().filePath(scratchTemplate));
-    if (!scratch->open()) {
-        return nullptr;
-    }
-    const std::string text = presentationText(presentation);
-    const auto size = static_cast<qint64>(text.size());
-    if (scratch->write(text.data(), size) != size || !scratch->flush()) {
-        return nullptr;
-    }
-    return scratch;
-}
-
-QString presentProgram() {
-    const auto folder = platform::runningProgramDirectory();
-    return QString::fromStdString(
-        platform::locateProgram("present", folder ? folder->string() : std::string()));
-}
 
 } // namespace
 
@@ -75,7 +57,7 @@ void TimelineRun::start() {
         emit ready(empty);
         return;
     }
-    mScratch = writeScratchCopy(mPresentation);
+    mScratch = writeScratchCopy(mPresentation, scratchTemplate);
     if (!mScratch) {
         fail(QStringLiteral("Could not write the show for the dry run in %1.")
                  .arg(QDir::tempPath()));

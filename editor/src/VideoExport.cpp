@@ -2,6 +2,7 @@
 #include "VideoExport.h"
 
 #include "SavePresentation.h"
+#include "ScratchCopy.h"
 #include "marquelle/platform/DataFiles.h"
 #include "marquelle/platform/Dialogs.h"
 #include "marquelle/platform/Sessions.h"
@@ -9,9 +10,9 @@
 #include "marquelle/document/PresentationFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QDir>
 
 #include <filesystem>
 
@@ -27,26 +28,6 @@ void tell(platform::Dialogs& dialogs, const std::string& text, platform::Message
           QWidget* owner) {
     dialogs.messageBox(
         {text, title, platform::MessageButtons::Ok, icon, 1, static_cast<QWidget*>(owner)});
-}
-
-// The show as the editor holds it, in a file of this export's own that goes when the export
-// ends: never a file left from another, and never a question about saving.
-std::unique_ptr<QTemporaryFile> writeScratchCopy(const Presentation& presentation) {
-    auto scratch = std::make_unique<QTemporaryFile>(QDir::temp().filePath(scratchTemplate));
-    if (!scratch->open()) {
-        return nullptr;
-    }
-    const std::string text = presentationText(presentation);
-    const auto size = static_cast<qint64>(text.size());
-    if (scratch->write(text.data(), size) != size || !scratch->flush()) {
-        return nullptr;
-    }
-    return scratch;
-}
-
-std::string presentProgram() {
-    const auto folder = platform::runningProgramDirectory();
-    return platform::locateProgram("present", folder ? folder->string() : std::string());
 }
 
 } // namespace
@@ -112,7 +93,7 @@ bool VideoExport::start() {
         return false;
     }
     mChoice = *choice;
-    mScratch = writeScratchCopy(mPresentation);
+    mScratch = writeScratchCopy(mPresentation, scratchTemplate);
     if (!mScratch) {
         tell(mServices.dialogs,
              "Could not write the show for the presenter in " + QDir::tempPath().toStdString() +
@@ -151,7 +132,7 @@ bool VideoExport::start() {
     arguments << QStringLiteral("--base-dir")
               << (folder.empty() ? QDir::currentPath() : QString::fromStdString(folder));
     arguments << QStringLiteral("--") << mScratch->fileName();
-    mProcess->start(QString::fromStdString(presentProgram()), arguments);
+    mProcess->start(presentProgram(), arguments);
     if (!mProcess->waitForStarted()) {
         const std::string why = mProcess->errorString().toStdString();
         mProcess.reset();
@@ -224,13 +205,13 @@ bool VideoExport::mayEnd() {
     if (!running()) {
         return true;
     }
-    const platform::MessageBoxRequest question{
-        "The video " + mChoice.file + " is still being made. Stop making it and exit?",
-        title,
-        platform::MessageButtons::YesNo,
-        platform::MessageIcon::Question,
-        2,
-        static_cast<QWidget*>(mOwner)};
+    const platform::MessageBoxRequest question{"The video " + mChoice.file +
+                                                   " is still being made. Stop making it and exit?",
+                                               title,
+                                               platform::MessageButtons::YesNo,
+                                               platform::MessageIcon::Question,
+                                               2,
+                                               static_cast<QWidget*>(mOwner)};
     return mServices.dialogs.messageBox(question) == platform::MBID_YES;
 }
 
