@@ -307,8 +307,10 @@ class Sequencer {
         // leaves its PRES6 posted; this slide's threads must see neither.
         state.pres(4).reset();
         state.pres(6).reset();
+        clock_.change([&state] { ++state.showThreadsRunning; });
         state.threads.start("ImageShowThread", [&state, slotIndex] {
             ImageShowThread(state, state.slots[slotIndex].image);
+            state.services.clock.change([&state] { --state.showThreadsRunning; });
         });
         if (slide.useSound != 0) {
             startSound(state.slots[slotIndex].sound, slide.soundType != 0);
@@ -370,8 +372,13 @@ class Sequencer {
         state_.pres(5).wait();
         state_.quitPosted.store(true);
         window_.postQueueMessage({platform::WM_QUIT, 0, 0});
-        // After a deadlock the list is left to its owner, who frees it once every thread is gone.
-        if (clock_.waitUntil([this] { return state_.soundThreadsRunning == 0; })) {
+        // After a deadlock the list is left to its owner, who frees it once every thread is gone:
+        // a step that found the deadlock has not waited for its preparations, which may still
+        // be reading their slide.
+        if (clock_.waitUntil([this] {
+                return state_.soundThreadsRunning == 0 && state_.showThreadsRunning == 0 &&
+                       state_.preparationsRunning[0] == 0 && state_.preparationsRunning[1] == 0;
+            })) {
             freeSlideList();
         }
     }

@@ -149,8 +149,10 @@ struct PresenterState {
     bool slideListFreed = false;
 
     // Bookkeeping of the sequencer, changed inside clock.change(): preparation threads still
-    // running per slot, and sound threads still running.
+    // running per slot, picture showing threads and sound threads still running. Every one of
+    // them reads its slide, so the slide list is freed only once they are all gone.
     std::array<std::int32_t, 2> preparationsRunning{};
+    std::int32_t showThreadsRunning = 0;
     std::int32_t soundThreadsRunning = 0;
     // Set by the sequencer when the presentation could not be read (its message was shown).
     std::atomic<bool> presentationUnreadable{false};
