@@ -52,6 +52,10 @@ struct ImageJob {
     std::int32_t clearBefore = 0;
     // A back key does nothing on the first slide of a pass.
     bool firstOfPass = false;
+    // Changed inside clock.change(): once the slide's pause is over the load thread may tell what
+    // it found. A load started during the pause reads and decodes meanwhile, and keeps quiet
+    // until then, so that its trace and any beep come when they would have.
+    bool pauseOver = true;
 };
 
 struct SoundJob {
