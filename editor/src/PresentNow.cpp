@@ -61,7 +61,9 @@ void PresentNow(Presentation& presentation, WindowHandle panel, int startAtSelec
         cycle = slideListPanel->cyclePresentation();
     }
     // The monitor's option goes before the three arguments the presenter has always taken.
-    std::vector<std::string> arguments = monitorArguments(presentationMonitor());
+    // Automatic keeps the show off the editor's monitor, wherever the pointer is.
+    std::vector<std::string> arguments = monitorArguments(
+        presentationMonitor(), editorWindowCentre(static_cast<const QWidget*>(panel)));
     for (std::string& argument : presenterArguments(startSlide, cycle, showFolder(presentation))) {
         arguments.push_back(std::move(argument));
     }

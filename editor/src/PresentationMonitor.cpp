@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -26,11 +27,31 @@ void setPresentationMonitor(std::int32_t number) {
     editorSettings().setValue(monitorKey, std::max(number, 0));
 }
 
-std::vector<std::string> monitorArguments(std::int32_t number) {
-    if (number <= 0) {
-        return {};
+std::vector<std::string> monitorArguments(std::int32_t number, std::optional<QPoint> awayFrom) {
+    if (number > 0) {
+        return {"--monitor", std::to_string(number)};
     }
-    return {"--monitor", std::to_string(number)};
+    if (awayFrom) {
+        return {"--away-from", std::to_string(awayFrom->x()) + "," + std::to_string(awayFrom->y())};
+    }
+    return {};
+}
+
+std::optional<QPoint> editorWindowCentre(const QWidget* widget) {
+    if (widget == nullptr || QGuiApplication::screens().size() < 2) {
+        return std::nullopt;
+    }
+    const QWidget* window = widget->window();
+    const QPoint centre = window->frameGeometry().center();
+    const QScreen* screen = window->screen();
+    if (screen == nullptr) {
+        return centre;
+    }
+    // Qt keeps a scaled screen's corner where the display has it and scales only what lies
+    // within, so the display's pixels are counted from that corner.
+    const QPoint corner = screen->geometry().topLeft();
+    const QPointF within = QPointF(centre - corner) * screen->devicePixelRatio();
+    return corner + within.toPoint();
 }
 
 QMenu* makePresentationMonitorMenu(QWidget* parent) {

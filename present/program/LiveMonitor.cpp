@@ -39,8 +39,9 @@ std::variant<std::optional<platform::Monitor>, int> liveMonitor(const CommandLin
             return exitUsage;
         }
     }
-    const MonitorChoice choice =
-        chooseMonitor(platform::listMonitors(), asked, platform::pointerPosition());
+    const std::optional<platform::PointerPosition> avoided =
+        commandLine.awayFrom ? commandLine.awayFrom : platform::pointerPosition();
+    const MonitorChoice choice = chooseMonitor(platform::listMonitors(), asked, avoided);
     if (!choice.refusal.empty()) {
         std::cerr << "present: " << choice.refusal << "\n";
         return exitUsage;

@@ -43,6 +43,29 @@ bool isCycleFlag(std::string_view text) {
     return isWholeNumber(text) && (readDecimal(text) == 0 || readDecimal(text) == 1);
 }
 
+// "X,Y": two whole numbers, each may be negative (a monitor left of or above the first).
+std::optional<platform::PointerPosition> readPoint(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto coordinate = [](std::string_view part) -> std::optional<std::int32_t> {
+        const bool negative = part.starts_with('-');
+        const auto count = readCount(negative ? part.substr(1) : part);
+        constexpr std::int64_t largest = 1 << 24;
+        if (!count || *count > largest) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(negative ? -*count : *count);
+    };
+    const auto x = coordinate(text.substr(0, comma));
+    const auto y = coordinate(text.substr(comma + 1));
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return platform::PointerPosition{*x, *y};
+}
+
 std::optional<platform::Size> readScreen(std::string_view text) {
     const auto cross = text.find('x');
     if (cross == std::string_view::npos) {
@@ -94,6 +117,14 @@ class Parser {
             result_.monitor = *number;
         } else {
             refuse("--monitor needs a monitor's number (1, 2, ...), not \"" + std::string(text) +
+                   "\"");
+        }
+    }
+    void awayFrom(std::string_view text) {
+        if (const auto point = readPoint(text)) {
+            result_.awayFrom = *point;
+        } else {
+            refuse("--away-from needs a point of the screen X,Y, not \"" + std::string(text) +
                    "\"");
         }
     }
@@ -214,6 +245,10 @@ const std::vector<OptionRow>& optionRows() {
          "show on monitor N (also MARQUELLE_MONITOR); without it the only\n"
          "monitor, or one the mouse pointer is not on",
          &Parser::monitor},
+        {"away-from", 0, "X,Y",
+         "without --monitor, avoid the monitor holding the point X,Y of\n"
+         "the screen instead of the mouse pointer's",
+         &Parser::awayFrom},
         {"list-monitors", 0, nullptr, "print the monitors, one a line, and exit",
          &Parser::listMonitors},
         {"base-dir", 0, "DIR",

@@ -149,9 +149,6 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
     const Slide& slide = *job.slide;
     const platform::Size screen = state.services.window.screenSize();
     job.screenRect = {0, 0, screen.width, screen.height};
-    // Handed on before the file is opened, so a slide whose picture is missing still passes
-    // its "Clear Previous Image" on to the slide after it.
-    job.clearBefore = state.lastClearPrevious.exchange(slide.clearPrevious);
     takeSlideTimes(job, slide);
 
     job.picture = nullptr;
@@ -167,6 +164,12 @@ void ImageLoadThread(PresenterState& state, ImageJob& job) {
     };
     platform::ScreenPictureLoad loaded = state.services.window.loadPicture(
         findInFolder(slide.imageFile.view(), state.namesFolder), place);
+    if (!state.services.clock.waitUntil([&job] { return job.pauseOver; })) {
+        return;
+    }
+    // Handed on whether or not the file could be read, so a slide whose picture is missing
+    // still passes its "Clear Previous Image" on to the slide after it.
+    job.clearBefore = state.lastClearPrevious.exchange(slide.clearPrevious);
     if (!loaded.ok) {
         reportMissingImage(state, job, loaded.error);
         return;

@@ -187,14 +187,29 @@ class Sequencer {
         const auto slotIndex = static_cast<std::size_t>(begun % 2);
         SlideSlot& slot = state_.slots[slotIndex];
         const SlideSlot& other = state_.slots[1 - slotIndex];
-        clock_.sleepMs(slidePauseMs);
         Slide* slide = successor(other.image.slide);
-        if (slide == nullptr) {
-            return StepOutcome::Stopped;
+        // Before a pass's first slide the screen is still, so its picture is read and decoded
+        // during the pause; while a slide is on screen the pause leaves the processor to its
+        // drawing.
+        const bool loadInPause = before == Before::StartKey && slide != nullptr;
+        if (loadInPause) {
+            assignSlide(slot, slide, index + 1);
+            slot.image.firstOfPass = index == first;
+            clock_.change([&slot] { slot.image.pauseOver = false; });
+            startPreparation(slotIndex, Preparation::ImageOnly);
         }
-        assignSlide(slot, slide, index + 1);
-        slot.image.firstOfPass = index == first;
-        startPreparation(slotIndex);
+        clock_.sleepMs(slidePauseMs);
+        if (loadInPause) {
+            clock_.change([&slot] { slot.image.pauseOver = true; });
+            startPreparation(slotIndex, Preparation::SoundOnly);
+        } else {
+            if (slide == nullptr) {
+                return StepOutcome::Stopped;
+            }
+            assignSlide(slot, slide, index + 1);
+            slot.image.firstOfPass = index == first;
+            startPreparation(slotIndex, Preparation::Both);
+        }
         if (before == Before::StartKey && state_.cycleMode.load() == 2) {
             clock_.sleepMs(passAutoStartMs);
             state_.pres(5).post();
@@ -247,17 +262,27 @@ class Sequencer {
         slot.sound.slideNumber = slideNumber;
     }
 
-    void startPreparation(std::size_t slotIndex) {
+    enum class Preparation { Both, ImageOnly, SoundOnly };
+
+    void startPreparation(std::size_t slotIndex, Preparation which) {
         PresenterState& state = state_;
-        clock_.change([&state, slotIndex] { state.preparationsRunning[slotIndex] = 2; });
-        state.threads.start("ImageLoadThread", [&state, slotIndex] {
-            ImageLoadThread(state, state.slots[slotIndex].image);
-            finishPreparation(state, slotIndex);
+        const bool image = which != Preparation::SoundOnly;
+        const bool sound = which != Preparation::ImageOnly;
+        clock_.change([&state, slotIndex, image, sound] {
+            state.preparationsRunning[slotIndex] += (image ? 1 : 0) + (sound ? 1 : 0);
         });
-        state.threads.start("SoundPrepareThread", [&state, slotIndex] {
-            SoundPrepareThread(state, state.slots[slotIndex].sound);
-            finishPreparation(state, slotIndex);
-        });
+        if (image) {
+            state.threads.start("ImageLoadThread", [&state, slotIndex] {
+                ImageLoadThread(state, state.slots[slotIndex].image);
+                finishPreparation(state, slotIndex);
+            });
+        }
+        if (sound) {
+            state.threads.start("SoundPrepareThread", [&state, slotIndex] {
+                SoundPrepareThread(state, state.slots[slotIndex].sound);
+                finishPreparation(state, slotIndex);
+            });
+        }
     }
 
     static void finishPreparation(PresenterState& state, std::size_t slotIndex) {
@@ -307,8 +332,10 @@ class Sequencer {
         // leaves its PRES6 posted; this slide's threads must see neither.
         state.pres(4).reset();
         state.pres(6).reset();
+        clock_.change([&state] { ++state.showThreadsRunning; });
         state.threads.start("ImageShowThread", [&state, slotIndex] {
             ImageShowThread(state, state.slots[slotIndex].image);
+            state.services.clock.change([&state] { --state.showThreadsRunning; });
         });
         if (slide.useSound != 0) {
             startSound(state.slots[slotIndex].sound, slide.soundType != 0);
@@ -370,8 +397,13 @@ class Sequencer {
         state_.pres(5).wait();
         state_.quitPosted.store(true);
         window_.postQueueMessage({platform::WM_QUIT, 0, 0});
-        // After a deadlock the list is left to its owner, who frees it once every thread is gone.
-        if (clock_.waitUntil([this] { return state_.soundThreadsRunning == 0; })) {
+        // After a deadlock the list is left to its owner, who frees it once every thread is gone:
+        // a step that found the deadlock has not waited for its preparations, which may still
+        // be reading their slide.
+        if (clock_.waitUntil([this] {
+                return state_.soundThreadsRunning == 0 && state_.showThreadsRunning == 0 &&
+                       state_.preparationsRunning[0] == 0 && state_.preparationsRunning[1] == 0;
+            })) {
             freeSlideList();
         }
     }

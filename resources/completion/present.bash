@@ -17,6 +17,7 @@ _present_options=(
     "--render video"
     "--progress -"
     "--monitor monitor"
+    "--away-from other"
     "--list-monitors -"
     "--base-dir folder"
     "-h --help -"

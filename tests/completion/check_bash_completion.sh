@@ -47,7 +47,7 @@ row() {
 
 row _present 'present --ch' '--check'
 row _present 'present --li' '--list-monitors'
-row _present 'present -' "$(printf '%s\n' -- --base-dir --check --dry-run --help --inputs \
+row _present 'present -' "$(printf '%s\n' -- --away-from --base-dir --check --dry-run --help --inputs \
     --list-monitors --monitor --passes --press-after --progress --render --screen --trace \
     --version -V -h | sort | tr '\n' ' ' | sed 's/ $//')"
 # FILE: shows and folders; START: nothing to offer; CYCLE: 0 or 1; then nothing.

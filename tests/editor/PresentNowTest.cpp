@@ -6,12 +6,14 @@
 #include "SlideListPanel.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <fstream>
+#include <optional>
 
 using namespace marquelle;
 
@@ -55,6 +57,7 @@ class PresentNowTest : public QObject {
     void helpOpensTheHelpDocument();
     void programFoundBesideTheEditorFirst();
     void theMonitorChosenInTheMenuIsKeptAndPassed();
+    void automaticKeepsTheShowAwayFromTheEditorsWindow();
 };
 
 // The editor's settings go to a folder of the tests' own.
@@ -206,6 +209,29 @@ void PresentNowTest::theMonitorChosenInTheMenuIsKeptAndPassed() {
     editor::PresentNow(presenting.presentation, presenting.panel.get(), 0,
                        presenting.fixture.services);
     QCOMPARE(presenting.arguments(1), (QStringList{"temp.tmp", "0", "0"}));
+}
+
+void PresentNowTest::automaticKeepsTheShowAwayFromTheEditorsWindow() {
+    struct Case {
+        std::int32_t monitor;
+        std::optional<QPoint> centre;
+        std::vector<std::string> arguments;
+    };
+    const std::vector<Case> cases = {
+        {0, QPoint(960, 540), {"--away-from", "960,540"}},
+        {0, QPoint(-640, 1200), {"--away-from", "-640,1200"}},
+        {2, QPoint(960, 540), {"--monitor", "2"}},
+        {0, std::nullopt, {}},
+    };
+    for (const Case& one : cases) {
+        QCOMPARE(editor::monitorArguments(one.monitor, one.centre), one.arguments);
+    }
+    // One monitor leaves nothing to avoid.
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    QCOMPARE(QGuiApplication::screens().size() < 2,
+             !editor::editorWindowCentre(&window).has_value());
+    QVERIFY(!editor::editorWindowCentre(nullptr));
 }
 
 QTEST_MAIN(PresentNowTest)

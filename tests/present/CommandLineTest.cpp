@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace marquelle::present_test {
@@ -141,6 +142,27 @@ TEST(CommandLine, CheckTakesTheFileAndNoDryRun) {
     EXPECT_EQ(check.show.file, "a.PRS");
 
     EXPECT_EQ(parse({"--check", "--dry-run", "a.PRS"}).action, CommandLine::Action::Refuse);
+}
+
+// The point may lie left of or above the first monitor; anything but two whole numbers is refused.
+TEST(CommandLine, AwayFromTakesAPointOfTheScreen) {
+    for (const auto& [text, x, y] : {std::tuple{"960,540", 960, 540}, {"-640,1200", -640, 1200},
+                                     {"0,-1", 0, -1}}) {
+        for (const CommandLine& read : {parse({"--away-from", text, "a.PRS"}),
+                                        parse({std::string("--away-from=") + text, "a.PRS"})}) {
+            ASSERT_EQ(read.action, CommandLine::Action::Show) << text << ": " << read.refusal;
+            ASSERT_TRUE(read.awayFrom.has_value()) << text;
+            EXPECT_EQ(read.awayFrom->x, x);
+            EXPECT_EQ(read.awayFrom->y, y);
+            EXPECT_EQ(read.show.file, "a.PRS");
+        }
+    }
+    EXPECT_FALSE(parse({"a.PRS"}).awayFrom.has_value());
+    for (const char* text : {"960", "960,", ",540", "x,5", "5,5,5", "--5,5", "99999999,0"}) {
+        const CommandLine refused = parse({std::string("--away-from=") + text, "a.PRS"});
+        EXPECT_EQ(refused.action, CommandLine::Action::Refuse) << text;
+        EXPECT_NE(refused.refusal.find("--away-from needs a point"), std::string::npos) << text;
+    }
 }
 
 TEST(CommandLine, RenderPlaysAsADryRunOnAnEvenScreen) {

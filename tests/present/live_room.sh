@@ -3,7 +3,7 @@
 # The live presenter as a room sees it. Two monitors, 1024x768 and 1280x720 side by side, are
 # made by a nested X server with Xinerama over a virtual one. The show goes on monitor 2 when
 # asked for it and by default when the pointer is on monitor 1 (and on monitor 1 when the
-# pointer is on 2); screenshots show the picture there and monitor 1's background untouched. A
+# pointer is on 2), or away from the monitor of the point --away-from gives; screenshots show the picture there and monitor 1's background untouched. A
 # remote's keys and a two-second pause are typed as a person types them.
 # Usage: live_room.sh PRESENT DEMO_FOLDER [SCREENSHOT]   (SCREENSHOT: where to keep the shot of
 # the show on monitor 2)
@@ -127,6 +127,11 @@ xdotool mousemove 200 200
 show_on 2 "$work/default-from-1.png"
 xdotool mousemove 1500 300
 show_on 1 "$work/default-from-2.png"
+# A show started from the keyboard with the pointer elsewhere: the point given (the editor's
+# window) decides, not the pointer.
+show_on 2 "$work/away-from-1.png" --away-from 500,400
+xdotool mousemove 200 200
+show_on 1 "$work/away-from-2.png" --away-from 1600,300
 
 # start TRACE: Space, once the show waits for it.
 start() {

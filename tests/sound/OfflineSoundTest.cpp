@@ -245,6 +245,40 @@ TEST_P(OfflineSoundTest, MidiPlaysForItsOwnLengthUnderTheMasterVolume) {
     EXPECT_EQ(render(rate(), steps, 1700).samples, mix);
 }
 
+// A pause holds the play's end as it holds its sound: a waited play of a one-second wave or
+// MIDI file paused for 0.4 s ends 1.4 s after it began, silent while paused, heard on after.
+TEST(OfflineSoundPause, PausedPlayEndsLaterByThePause) {
+    constexpr int rate = 44100;
+    const auto frameAt = [](std::int64_t ms) { return ms * rate / 1000; };
+    testing::TemporaryFolder folder;
+    const std::string wave = folder.file("sines.wav");
+    ASSERT_TRUE(writeWaveFile(wave, stereoSines(rate, rate), 2, rate));
+    const std::string midi = folder.file("tune.mid");
+    ASSERT_TRUE(writeMidiFile(midi, testing::oneSecondTune()));
+    for (const std::string& file : {wave, midi}) {
+        SCOPED_TRACE(file);
+        DeviceId id = 0;
+        std::int64_t waitedMs = 0;
+        const std::vector<Step> steps = {
+            {0,
+             [&](OfflineSound& sound, Clock&) {
+                 ASSERT_EQ(sound.devices().openElement(file, true, false, id), MediaOk);
+             }},
+            {100,
+             [&](OfflineSound& sound, Clock& clock) {
+                 clock.schedule(400, [&] { sound.devices().pause(id); });
+                 clock.schedule(800, [&] { sound.devices().resume(id); });
+                 sound.devices().play(id, true);
+                 waitedMs = clock.nowMs() - 100;
+             }},
+        };
+        const Rendered rendered = render(rate, steps, 1600);
+        EXPECT_EQ(waitedMs, 1400);
+        EXPECT_EQ(peak(rendered.samples, frameAt(400), frameAt(800)), 0) << "heard while paused";
+        EXPECT_GT(peak(rendered.samples, frameAt(800), frameAt(1400)), 100);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, OfflineSoundTest, ::testing::Values(44100, 48000));
 
 // The answers a show acts on are the live devices' answers.

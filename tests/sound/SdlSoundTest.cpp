@@ -154,6 +154,31 @@ TEST_F(SdlSoundTest, MidiPlaysThroughTheSoundfontForItsOwnLength) {
     EXPECT_GT(peak, 100) << "FluidSynth's dithering alone stays below this";
 }
 
+// The synthesiser is not heard while the output is paused, so a waited MIDI play ends its own
+// length of sounding time after it began: later by the whole pause.
+TEST_F(SdlSoundTest, PausedMidiPlayEndsLaterByThePause) {
+    const std::string midi = folder.file("tune.mid");
+    ASSERT_TRUE(writeMidiFile(midi, testing::oneSecondTune()));
+    testing::EnvironmentOverride realRate("SDL_DISKAUDIODELAY", std::nullopt);
+    SoundBackend sound = makeSdlSoundBackend(*clock, &trace);
+    DeviceId id = 0;
+    ASSERT_EQ(sound.devices->openElement(midi, true, false, id), MediaOk);
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point end;
+    std::thread player([&] {
+        sound.devices->play(id, true);
+        end = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sound.devices->pause(id), MediaOk);
+    const auto pausedFrom = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(600ms);
+    const auto pausedTo = std::chrono::steady_clock::now();
+    EXPECT_EQ(sound.devices->resume(id), MediaOk);
+    player.join();
+    EXPECT_GE(end - start, 1000ms + (pausedTo - pausedFrom));
+}
+
 // MIDI is mixed under the master volume like every other sound, so fades and the mute reach it.
 TEST_F(SdlSoundTest, MidiIsSilencedByTheMasterVolume) {
     MidiSong song;

@@ -131,12 +131,27 @@ void AudioOutput::setPaused(bool paused) {
     if (!available_) {
         return;
     }
-    paused_.store(paused);
+    {
+        std::lock_guard lock(pauseTimeMutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (paused && !paused_.load()) {
+            pausedSince_ = now;
+        } else if (!paused && paused_.load()) {
+            pausedBefore_ += now - pausedSince_;
+        }
+        paused_.store(paused);
+    }
     if (paused) {
         Mix_Pause(-1);
     } else {
         Mix_Resume(-1);
     }
+}
+
+std::chrono::steady_clock::duration AudioOutput::pausedFor() {
+    std::lock_guard lock(pauseTimeMutex_);
+    return paused_.load() ? pausedBefore_ + (std::chrono::steady_clock::now() - pausedSince_)
+                          : pausedBefore_;
 }
 
 void AudioOutput::mix(std::int16_t* samples, int sampleCount) {

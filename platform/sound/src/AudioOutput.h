@@ -6,6 +6,7 @@
 #include "StreamSource.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
     [[nodiscard]] std::uint32_t gainPercent() const override { return gainPercent_.load(); }
 
     void setPaused(bool paused) override;
+    // How long the output has been paused in all since it opened, the present pause included:
+    // what a play timed by the steady clock leaves out of its own time.
+    [[nodiscard]] std::chrono::steady_clock::duration pausedFor();
 
     // In LiveSounds.cpp.
     std::unique_ptr<SinkSound> loadSound(const std::string& path) override;
@@ -72,6 +76,9 @@ class AudioOutput final : public AudioSink, public std::enable_shared_from_this<
     bool available_ = false;
     std::atomic<std::uint32_t> gainPercent_{100};
     std::atomic<bool> paused_{false};
+    std::mutex pauseTimeMutex_;
+    std::chrono::steady_clock::duration pausedBefore_{}; // the pauses that have ended
+    std::chrono::steady_clock::time_point pausedSince_;  // while paused_
     std::mutex midiSynthesiserMutex_;
     std::unique_ptr<MidiSynthesiser> midiSynthesiser_;
 

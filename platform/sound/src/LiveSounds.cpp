@@ -66,13 +66,14 @@ class ChunkPlay final : public SoundPlay {
 };
 
 // The synthesiser goes on sounding while the last notes die away; the piece's own length ends
-// the wait instead.
+// the wait instead, counted only while the output plays, as a pause holds the synthesiser too.
 class MidiPlay final : public SoundPlay {
   public:
-    MidiPlay(MidiSynthesiser& synthesiser, std::uint64_t ticket, std::uint32_t lengthMmtime)
-        : synthesiser_(synthesiser), ticket_(ticket),
-          end_(std::chrono::steady_clock::now() +
-               std::chrono::milliseconds(lengthMmtime / mmtimePerMillisecond)) {}
+    MidiPlay(AudioOutput& output, MidiSynthesiser& synthesiser, std::uint64_t ticket,
+             std::uint32_t lengthMmtime)
+        : output_(output), synthesiser_(synthesiser), ticket_(ticket),
+          start_(std::chrono::steady_clock::now()), pausedAtStart_(output.pausedFor()),
+          length_(std::chrono::milliseconds(lengthMmtime / mmtimePerMillisecond)) {}
 
     void halt() override {
         halted_.store(true);
@@ -82,15 +83,21 @@ class MidiPlay final : public SoundPlay {
 
     void waitForEnd() override {
         waitWhilePlaying([this] {
-            return !halted_.load() && synthesiser_.playing(ticket_) &&
-                   std::chrono::steady_clock::now() < end_;
+            return !halted_.load() && synthesiser_.playing(ticket_) && playedFor() < length_;
         });
     }
 
   private:
+    [[nodiscard]] std::chrono::steady_clock::duration playedFor() {
+        return std::chrono::steady_clock::now() - start_ - (output_.pausedFor() - pausedAtStart_);
+    }
+
+    AudioOutput& output_;
     MidiSynthesiser& synthesiser_;
     const std::uint64_t ticket_;
-    const std::chrono::steady_clock::time_point end_;
+    const std::chrono::steady_clock::time_point start_;
+    const std::chrono::steady_clock::duration pausedAtStart_;
+    const std::chrono::steady_clock::duration length_;
     std::atomic<bool> halted_{false};
 };
 
@@ -144,7 +151,7 @@ class MidiSound final : public SinkSound {
         if (ticket == 0) {
             return nullptr;
         }
-        return std::make_shared<MidiPlay>(synthesiser, ticket, lengthMmtime_);
+        return std::make_shared<MidiPlay>(*output_, synthesiser, ticket, lengthMmtime_);
     }
 
   private:

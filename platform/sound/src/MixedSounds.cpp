@@ -49,8 +49,9 @@ class ChunkVoice final : public StreamSource {
     std::size_t next_; // the next frame
 };
 
-// What every play in the mix shares: it ends by itself at `endMs` on the show's clock, and a
-// halt wakes its waiter inside the clock's change, so at once.
+// What every play in the mix shares: it ends by itself at `endMs` on the show's clock, later by
+// as long as the mix is paused meanwhile, and a halt wakes its waiter inside the clock's change,
+// so at once.
 class MixedPlay : public DiscPlay {
   public:
     MixedPlay(std::shared_ptr<OfflineMixer> mixer, std::int64_t endMs)
@@ -62,7 +63,7 @@ class MixedPlay : public DiscPlay {
     }
 
     void waitForEnd() override {
-        mixer_->clock().waitUntilOrTimeout([this] { return halted_.load(); }, endMs_);
+        mixer_->playClock().waitUntilOrTimeout([this] { return halted_.load(); }, endMs_);
     }
 
     std::int32_t positionSector() override { return 0; }

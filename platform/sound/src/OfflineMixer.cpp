@@ -15,7 +15,7 @@ constexpr int channelCount = 2;
 } // namespace
 
 OfflineMixer::OfflineMixer(Clock& clock, int sampleRate)
-    : clock_(clock), sampleRate_(sampleRate) {}
+    : clock_(clock), playClock_(clock), sampleRate_(sampleRate) {}
 
 OfflineMixer::~OfflineMixer() = default;
 
@@ -90,6 +90,11 @@ void OfflineMixer::setGainPercent(std::uint32_t percent) {
 
 void OfflineMixer::setPaused(bool paused) {
     atPresent([&] { paused_ = paused; });
+    if (paused) {
+        playClock_.pause();
+    } else {
+        playClock_.resume();
+    }
 }
 
 std::uint32_t OfflineMixer::gainPercent() const {

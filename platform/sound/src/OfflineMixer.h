@@ -5,6 +5,7 @@
 #include "MidiSynthesiser.h"
 #include "StreamSource.h"
 #include "marquelle/platform/Clock.h"
+#include "marquelle/platform/PausableClock.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
     OfflineMixer& operator=(const OfflineMixer&) = delete;
 
     [[nodiscard]] Clock& clock() const { return clock_; }
+    // The clock that a play's end is waited on: a pause of the mix holds it, as it holds what
+    // the play sounds.
+    [[nodiscard]] Clock& playClock() { return playClock_; }
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
     // Made, and its soundfont read, when the first MIDI file is loaded (outside atPresent);
     // plays use it inside.
@@ -70,6 +74,7 @@ class OfflineMixer final : public AudioSink, public std::enable_shared_from_this
     void mixUntil(std::int64_t frame);
 
     Clock& clock_;
+    PausableClock playClock_;
     const int sampleRate_;
     std::once_flag midiSynthesiserMade_;
     std::unique_ptr<MidiSynthesiser> midiSynthesiser_;

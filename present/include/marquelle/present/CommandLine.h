@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "marquelle/platform/Monitor.h"
 #include "marquelle/platform/PresenterWindow.h"
 #include "marquelle/present/Show.h"
 
@@ -29,11 +30,14 @@ struct CommandLine {
     bool progress = false;                 // --progress: "progress MS TOTAL_MS" lines
     std::optional<std::string> traceFile;
     std::optional<std::int32_t> monitor; // --monitor N: the live show's monitor, from 1
+    // --away-from X,Y: the point of the screen whose monitor the automatic choice avoids, in
+    // place of the pointer's (the editor passes its window's centre).
+    std::optional<platform::PointerPosition> awayFrom;
 };
 
 // `present FILE [START [CYCLE]]` and the options (`--dry-run`, `--check`, `--press-after MS`,
 // `--inputs LIST`, `--screen WxH`, `--passes N`, `--trace FILE`, `--render OUT`, `--progress`,
-// `--base-dir DIR`, `-h`/`--help`, `-V`/`--version`), read by getopt_long in any order; `--`
+// `--base-dir DIR`, `--monitor N`, `--away-from X,Y`, `-h`/`--help`, `-V`/`--version`), read by getopt_long in any order; `--`
 // ends the options and a minus sign followed by a digit is a number (a START), not an option. An unknown option, a missing value
 // or a value given to an option that takes none refuses the line. The options are one table in
 // CommandLine.cpp, from which the usage is made too. START and CYCLE are read like atoi; with four

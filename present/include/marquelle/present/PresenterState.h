@@ -52,6 +52,10 @@ struct ImageJob {
     std::int32_t clearBefore = 0;
     // A back key does nothing on the first slide of a pass.
     bool firstOfPass = false;
+    // Changed inside clock.change(): once the slide's pause is over the load thread may tell what
+    // it found. A load started during the pause reads and decodes meanwhile, and keeps quiet
+    // until then, so that its trace and any beep come when they would have.
+    bool pauseOver = true;
 };
 
 struct SoundJob {
@@ -149,8 +153,10 @@ struct PresenterState {
     bool slideListFreed = false;
 
     // Bookkeeping of the sequencer, changed inside clock.change(): preparation threads still
-    // running per slot, and sound threads still running.
+    // running per slot, picture showing threads and sound threads still running. Every one of
+    // them reads its slide, so the slide list is freed only once they are all gone.
     std::array<std::int32_t, 2> preparationsRunning{};
+    std::int32_t showThreadsRunning = 0;
     std::int32_t soundThreadsRunning = 0;
     // Set by the sequencer when the presentation could not be read (its message was shown).
     std::atomic<bool> presentationUnreadable{false};
