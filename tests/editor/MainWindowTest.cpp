@@ -218,6 +218,9 @@ void MainWindowTest::logoWaitsForTheStartUpSound() {
     {
         const editor::StartupSound sound(&devices, [&] { ++logosShown; });
         QTRY_COMPARE(logosShown.load(), 1);
+        // The logo comes once the sound is cued; the sound then plays to its end unless the
+        // editor ends first.
+        QTRY_COMPARE(requests(devices).size(), std::size_t{4});
     }
     QCOMPARE(requests(devices), (std::vector<std::string>{"openElement", "cue", "play", "close"}));
     QVERIFY(devices.calls()[0].arguments.find("beeoong.WAV") != std::string::npos);
