@@ -143,6 +143,26 @@ ScreenPictureLoad loadBmp(PictureSource& source, Size screen, PixelLayout layout
 }
 
 // What a decoder is asked to give: the placed size, or nothing when none of it shows.
+// The row decoder of a picture kind other than BMP; `wanted` says which rows the screen needs.
+std::unique_ptr<RowDecoder> openRowDecoder(PictureKind kind, PictureSource& source,
+                                           const std::function<WantedRows(Size)>& wanted,
+                                           std::string& error) {
+    switch (kind) {
+    case PictureKind::Gif:
+        return openGifDecoder(source, error);
+    case PictureKind::Png:
+        return openPngDecoder(source, error);
+    case PictureKind::Jpeg:
+        return openJpegDecoder(source, wanted, error);
+    case PictureKind::Webp:
+        return openWebpDecoder(source, wanted, error);
+    case PictureKind::Bmp:
+    case PictureKind::Other:
+        break;
+    }
+    return nullptr;
+}
+
 std::function<WantedRows(Size)> wantedRows(Size screen, const PicturePlacement& place) {
     return [screen, &place](Size picture) {
         const Rect placed = place(picture);
@@ -172,20 +192,15 @@ ScreenPictureLoad loadKnown(PictureSource& source, Size screen, PixelLayout layo
     }
     std::string error;
     std::unique_ptr<RowDecoder> decoder;
-    switch (kindOf(source.head(16))) {
+    const PictureKind kind = kindOf(source.head(16));
+    switch (kind) {
     case PictureKind::Bmp:
         return loadBmp(source, screen, layout, place);
     case PictureKind::Gif:
-        decoder = openGifDecoder(source, error);
-        break;
     case PictureKind::Png:
-        decoder = openPngDecoder(source, error);
-        break;
     case PictureKind::Jpeg:
-        decoder = openJpegDecoder(source, wantedRows(screen, place), error);
-        break;
     case PictureKind::Webp:
-        decoder = openWebpDecoder(source, wantedRows(screen, place), error);
+        decoder = openRowDecoder(kind, source, wantedRows(screen, place), error);
         break;
     case PictureKind::Other:
         return failed("not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)");
@@ -237,27 +252,22 @@ ScreenPictureLoad readDeclaredSize(PictureSource& source) {
     std::string error;
     std::unique_ptr<RowDecoder> decoder;
     const auto nothingShows = [](Size) { return WantedRows{}; };
-    switch (kindOf(source.head(16))) {
+    const PictureKind kind = kindOf(source.head(16));
+    switch (kind) {
     case PictureKind::Bmp: {
         const std::size_t headBytes = bmp::bmpHeadBytes(source.head(18), source.size());
-        const std::optional<bmp::BmpLayout> layout = bmp::readBmpLayout(
-            source.head(headBytes), source.size(), maximumPicturePixels, error);
+        const std::optional<bmp::BmpLayout> layout =
+            bmp::readBmpLayout(source.head(headBytes), source.size(), maximumPicturePixels, error);
         if (!layout) {
             return failed(error);
         }
         return {true, {}, {layout->width, layout->height}, layout->bitCount, {}, {}};
     }
     case PictureKind::Gif:
-        decoder = openGifDecoder(source, error);
-        break;
     case PictureKind::Png:
-        decoder = openPngDecoder(source, error);
-        break;
     case PictureKind::Jpeg:
-        decoder = openJpegDecoder(source, nothingShows, error);
-        break;
     case PictureKind::Webp:
-        decoder = openWebpDecoder(source, nothingShows, error);
+        decoder = openRowDecoder(kind, source, nothingShows, error);
         break;
     case PictureKind::Other:
         return failed("not a picture that can be shown (BMP, PNG, JPEG, GIF or WebP)");
