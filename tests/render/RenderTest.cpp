@@ -28,9 +28,9 @@ namespace {
 
 using present_test::readWhole;
 using present_test::runPresent;
+using present_test::ShowFolder;
 using present_test::startPresent;
 using present_test::statusWithin;
-using present_test::ShowFolder;
 using test_support::TraceEvent;
 
 constexpr platform::Size screen{320, 240};
@@ -471,7 +471,8 @@ std::vector<std::string> topLevelBoxes(const std::string& path) {
     while (at + 8 <= bytes.size()) {
         std::uint64_t size = 0;
         for (int index = 0; index < 4; ++index) {
-            size = size << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+            size =
+                size << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
         }
         types.push_back(bytes.substr(at + 4, 4));
         if (size < 8) {
@@ -482,22 +483,50 @@ std::vector<std::string> topLevelBoxes(const std::string& path) {
     return types;
 }
 
-TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
-    const LossyCase& row = GetParam();
-    ShowFolder folder;
+// A show of one solid colour a slide, each held `seconds`, rendered to `file` at 320x240 beside
+// its dry run: the dry run's draw times and end (no draws when either run failed).
+struct ColoursShown {
+    std::vector<std::int64_t> drawTimes;
+    std::int64_t endMs = 0;
+};
+
+ColoursShown renderColours(ShowFolder& folder, const std::string& file,
+                           const std::vector<std::uint32_t>& colours, std::int32_t seconds) {
     Presentation show;
-    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0, 0x10C060};
     for (const std::uint32_t colour : colours) {
-        Slide& solid = slide(show, folder, 1, true);
+        Slide& solid = slide(show, folder, seconds, true);
         demo::writeFile(solid.imageFile.str(),
                         demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
     }
     folder.save(show);
     const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
-    ASSERT_EQ(dry.exitCode, 0) << dry.err;
-    const auto rendered =
-        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
-    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const auto rendered = runPresent("--render " + file + " --screen 320x240 show.PRS");
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
+    ColoursShown shown;
+    if (dry.exitCode != 0 || rendered.exitCode != 0) {
+        return shown;
+    }
+    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
+        if (event.name == "draw") {
+            shown.drawTimes.push_back(event.tMs);
+        }
+        shown.endMs = event.name == "end" ? event.tMs : shown.endMs;
+    }
+    return shown;
+}
+
+std::uint32_t centreOf(const MovieFrame& frame) {
+    return frame.pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
+                        static_cast<std::size_t>(screen.width / 2)];
+}
+
+TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
+    const LossyCase& row = GetParam();
+    ShowFolder folder;
+    const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0, 0x10C060};
+    const ColoursShown dry = renderColours(folder, row.file, colours, 1);
+    ASSERT_EQ(dry.drawTimes.size(), colours.size());
 
     const Movie movie = readMovie(row.file);
     EXPECT_EQ(movie.videoCodec, row.videoCodec);
@@ -506,15 +535,8 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
     EXPECT_EQ(movie.primaries, AVCOL_PRI_BT709);
     EXPECT_EQ(movie.transfer, AVCOL_TRC_BT709);
     EXPECT_EQ(movie.colourSpace, AVCOL_SPC_BT709);
-    std::vector<std::int64_t> drawTimes;
-    std::int64_t endMs = 0;
-    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
-        if (event.name == "draw") {
-            drawTimes.push_back(event.tMs);
-        }
-        endMs = event.name == "end" ? event.tMs : endMs;
-    }
-    ASSERT_EQ(drawTimes.size(), colours.size());
+    const std::vector<std::int64_t>& drawTimes = dry.drawTimes;
+    const std::int64_t endMs = dry.endMs;
     for (std::size_t index = 0; index < colours.size(); ++index) {
         const auto frame =
             std::find_if(movie.frames.begin(), movie.frames.end(),
@@ -522,9 +544,7 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
         ASSERT_NE(frame, movie.frames.end())
             << "no frame at " << drawTimes[index] << " ms; first at " << movie.frames[0].atMs
             << ", " << movie.frames.size() << " in all";
-        const std::uint32_t centre =
-            frame->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
-                          static_cast<std::size_t>(screen.width / 2)];
+        const std::uint32_t centre = centreOf(*frame);
         for (int shift : {0, 8, 16}) {
             const int want = static_cast<int>((colours[index] >> shift) & 0xFF);
             const int got = static_cast<int>((centre >> shift) & 0xFF);
@@ -551,38 +571,20 @@ TEST_P(RenderLossyTest, SolidColoursLastTheShow) {
 TEST_P(RenderLossyTest, SeekingIntoASlideFindsItsPicture) {
     const LossyCase& row = GetParam();
     ShowFolder folder;
-    Presentation show;
     const std::vector<std::uint32_t> colours{0xC03020, 0x2080E0};
-    for (const std::uint32_t colour : colours) {
-        Slide& solid = slide(show, folder, 4, true);
-        demo::writeFile(solid.imageFile.str(),
-                        demo::bitmapFile24(64, 48, [&](auto, auto) { return colour; }));
-    }
-    folder.save(show);
-    const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
-    ASSERT_EQ(dry.exitCode, 0) << dry.err;
-    const auto rendered =
-        runPresent(std::string("--render ") + row.file + " --screen 320x240 show.PRS");
-    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
-    std::vector<std::int64_t> drawTimes;
-    for (const TraceEvent& event : test_support::parseTrace(linesOf(dry.out))) {
-        if (event.name == "draw") {
-            drawTimes.push_back(event.tMs);
-        }
-    }
+    const ColoursShown dry = renderColours(folder, row.file, colours, 4);
+    const std::vector<std::int64_t>& drawTimes = dry.drawTimes;
     ASSERT_EQ(drawTimes.size(), colours.size());
 
     const Movie movie = readMovie(row.file);
     for (std::size_t index = 0; index < colours.size(); ++index) {
         for (const std::int64_t intoMs : {300, 1500, 2700}) {
             const std::int64_t soughtMs = drawTimes[index] + intoMs;
-            const auto shown = std::find_if(
-                movie.frames.begin(), movie.frames.end(),
-                [&](const MovieFrame& frame) { return frame.atMs >= soughtMs; });
+            const auto shown =
+                std::find_if(movie.frames.begin(), movie.frames.end(),
+                             [&](const MovieFrame& frame) { return frame.atMs >= soughtMs; });
             ASSERT_NE(shown, movie.frames.end()) << "nothing at " << soughtMs << " ms";
-            const std::uint32_t centre =
-                shown->pixels[static_cast<std::size_t>(screen.height / 2) * screen.width +
-                              static_cast<std::size_t>(screen.width / 2)];
+            const std::uint32_t centre = centreOf(*shown);
             EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF),
                         static_cast<int>((colours[index] >> 16) & 0xFF), 3)
                 << "sought " << soughtMs << " ms, found the frame of " << shown->atMs << " ms";
@@ -590,11 +592,10 @@ TEST_P(RenderLossyTest, SeekingIntoASlideFindsItsPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RenderLossyTest,
-    ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
-                      LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, RenderLossyTest,
+                         ::testing::Values(LossyCase{"Mp4", "show.mp4", "h264", "aac", 44100},
+                                           LossyCase{"WebM", "show.webm", "vp9", "opus", 48000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // H.264's level follows the picture's size at a player's rate, so that the decoders of phones
 // and televisions take the file.
@@ -653,9 +654,10 @@ TEST_P(RenderRefusalTest, SaysWhyAndLeavesNoFile) {
     folder.save(empty, "empty.PRS");
     // Files that are not shows: text, the start of a video, noise.
     demo::writeFile(folder.file("notes.txt"), "Slides for Monday\nfirst: the plan\n");
-    demo::writeFile(folder.file("clip.mp4"),
-                    std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) +
-                        std::string(200, '\0'));
+    demo::writeFile(folder.file("clip.mp4"), std::string("\0\0\0\x18"
+                                                         "ftypmp42\0\0\0\0mp42isom",
+                                                         24) +
+                                                 std::string(200, '\0'));
     std::mt19937 noise(18);
     std::string bytes(4096, '\0');
     for (char& byte : bytes) {
@@ -723,7 +725,8 @@ TEST(RenderProblems, AreSaidAsTheCheckSaysThemAndPlayedAsLive) {
 
     const auto check = runPresent("--check show.PRS");
     const auto dry = runPresent("--dry-run --screen 320x240 show.PRS");
-    const auto rendered = runPresent("--render out.mp4 --screen 320x240 --trace out.trace show.PRS");
+    const auto rendered =
+        runPresent("--render out.mp4 --screen 320x240 --trace out.trace show.PRS");
 
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_TRUE(std::filesystem::exists(folder.file("out.mp4")));
@@ -761,9 +764,8 @@ TEST(RenderPipedShow, PlaysAsTheShowFileDoes) {
 
     const auto fromFile = runPresent("--dry-run --screen 320x240 show.PRS");
     const auto dry = runPresent("--dry-run --screen 320x240 /dev/stdin", "", "cat show.PRS |");
-    const auto rendered =
-        runPresent("--render out.mkv --screen 320x240 --trace out.trace /dev/stdin", "",
-                   "cat show.PRS |");
+    const auto rendered = runPresent(
+        "--render out.mkv --screen 320x240 --trace out.trace /dev/stdin", "", "cat show.PRS |");
 
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(played(dry.out), played(fromFile.out));
@@ -931,13 +933,12 @@ TEST_P(RenderSignalTest, EndsWithoutAFileUnlessIgnored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, RenderSignalTest,
-    ::testing::Values(SignalCase{"HangUpIgnored", SIGHUP, true},
-                      SignalCase{"HangUp", SIGHUP, false},
-                      SignalCase{"Interrupt", SIGINT, false},
-                      SignalCase{"Terminate", SIGTERM, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, RenderSignalTest,
+                         ::testing::Values(SignalCase{"HangUpIgnored", SIGHUP, true},
+                                           SignalCase{"HangUp", SIGHUP, false},
+                                           SignalCase{"Interrupt", SIGINT, false},
+                                           SignalCase{"Terminate", SIGTERM, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk, stood in for by a file size limit whose signal is ignored so that the write fails
 // as it would on a full disk, ends the render at the first failed write: the message names the
